@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#include "aboutbox.h"
+
+#include "about/makerinfo.h"
+#include "platform/application.h"
+#include "platform/inputmethod.h"
+#include "platform/panel.h"
+#include "resources/designfont.h"
+#include "resources/pictures.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TAboutBox *AboutBox = nullptr;
+
+namespace {
+
+QLabel *fixedLabel(const QString &text, QWidget *parent, const QRect &place)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    AboutBox = this;
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("关于此软件"));
+    setFont(designFont());
+    setFixedSize(302, 247);
+    setModal(true);
+
+    Panel1 = new platform::Panel(this, platform::Bevel::Groove);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(16, 16, 273, 201);
+
+    ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    ProgramIcon->setGeometry(56, 16, 32, 32);
+    ProgramIcon->setPixmap(pictureAt(Picture::Program, devicePixelRatioF()));
+    ProgramIcon->setScaledContents(true);
+
+    ProductName = fixedLabel(QStringLiteral("   Quillox V 1.0 "), Panel1, QRect(96, 16, 112, 13));
+    ProductName->setObjectName(QStringLiteral("ProductName"));
+    Label1 = fixedLabel(QStringLiteral("Tamsor  设计"), Panel1, QRect(120, 40, 73, 13));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Comments = fixedLabel(QStringLiteral("  这是一个测试版 欢迎大家使用 有什么建议请发邮件给我 或者发短信 谢谢！"),
+                          Panel1, QRect(56, 64, 177, 39));
+    Comments->setObjectName(QStringLiteral("Comments"));
+    Comments->setWordWrap(true);
+    Label3 = fixedLabel(QStringLiteral("软件产地：") + QString::fromUtf8(QUILLOX_ORIGIN), Panel1,
+                        QRect(56, 112, 177, 13));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label2 = fixedLabel(QStringLiteral("我的邮箱 -->>"), Panel1, QRect(56, 128, 97, 13));
+    Label2->setObjectName(QStringLiteral("Label2"));
+
+    Edit1 = new QLineEdit(QStringLiteral("  ") + QString::fromUtf8(QUILLOX_EMAIL), Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(56, 152, 153, 21);
+    Edit1->setReadOnly(true);
+    Edit1->setAccessibleName(QStringLiteral("我的邮箱"));
+    Edit1->installEventFilter(this);
+    platform::setImeName(Edit1, QStringLiteral("中文 (简体) - 微软拼音"));
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(207, 220, 75, 25);
+    OKButton->setDefault(true);
+    OKButton->setAutoDefault(true);
+
+    setTabOrder(Edit1, OKButton);
+    connect(OKButton, &QPushButton::clicked, this, [this] { platform::guarded([this] { OKButtonClick(); }); });
+}
+
+TAboutBox::~TAboutBox()
+{
+    if (AboutBox == this)
+        AboutBox = nullptr;
+}
+
+void TAboutBox::OKButtonClick()
+{
+    accept();
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        QScreen *screen = QGuiApplication::primaryScreen();
+        if (QWidget *main = QApplication::activeWindow())
+            screen = main->screen();
+        if (screen) {
+            const QRect area = screen->geometry();
+            move(area.left() + std::max(0, (area.width() - width()) / 2),
+                 area.top() + std::max(0, (area.height() - height()) / 2));
+        }
+        Edit1->setFocus(Qt::TabFocusReason);
+    }
+    QDialog::showEvent(event);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // The box has no cancel button: Esc does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::FocusIn)
+        Edit1->selectAll();
+    return QDialog::eventFilter(watched, event);
+}

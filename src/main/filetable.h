@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/filelistbox.h"
+#include "platform/filesystem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// One row of the main list.
+struct Tlist_file
+{
+    QString filename; // as shown
+    QString filetype;
+    QString filesize;
+    QString filedate;
+    QByteArray nativename; // as the system gave it; renames use this
+};
+
+// The size text: whole thousands of bytes, at least 1, then " KB"; empty when
+// the file was not found.
+QString getfilesize(const platform::FileStat &file);
+
+// The file's last write in local time; none when the file was not found.
+std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file);
+
+// The time separator of the date texts: the first character of the locale's
+// separator between hours and minutes; ":" when that is longer than one
+// character or can't be found; nothing when the locale has none.
+QString timeSeparator(const QLocale &locale);
+
+// "yyyy--mm--dd , hh:mm:ss", every number padded with zeros, with the given
+// time separator between hours, minutes and seconds.
+QString dateText(const platform::LocalTime &time, const QString &separator);
+
+// Builds the rows for the names of a listing of `folder`, looking each file
+// up once. A file that has gone keeps its row with empty size and date.
+QList<Tlist_file> buildFileTable(const QByteArray &folder,
+                                 const QList<platform::ListedName> &names,
+                                 const QString &separator);

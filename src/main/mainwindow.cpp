@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: MIT
+#include "mainwindow.h"
+
+#include "resources/designfont.h"
+#include "filetablemodel.h"
+#include "shareddata.h"
+
+#include "about/aboutbox.h"
+#include "platform/accelerators.h"
+#include "platform/application.h"
+#include "platform/directorylistbox.h"
+#include "platform/drivecombobox.h"
+#include "platform/inputmethod.h"
+#include "platform/panel.h"
+#include "platform/reportview.h"
+#include "platform/windowgeometry.h"
+#include "resources/pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QString imeName = QStringLiteral("中文 (简体) - 微软拼音");
+
+QWidget *fixedGap(int width, QWidget *parent)
+{
+    auto *gap = new QWidget(parent);
+    gap->setFixedWidth(width);
+    return gap;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillox  V 1.0版  Tamsor 设计"));
+    setWindowIcon(picture(Picture::Program));
+    setFont(designFont());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    platform::setOuterGeometry(this, QRect(99, 8, 654, 564));
+
+    readRegionalSettings();
+    FileListBox1.setBusyHook([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+
+    buildToolBar();
+    buildMenus();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    setStatusBar(StatusBar1);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(7);
+    Splitter1->setOpaqueResize(false);
+    setCentralWidget(Splitter1);
+    buildNavigationPane();
+    buildFilePane();
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setCollapsible(0, true);
+    Splitter1->setCollapsible(1, false);
+    Splitter1->setSizes({161, 478});
+
+    platform::guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::buildToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(49);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    auto makeButton = [this](const char *name, const QString &caption, Picture image) {
+        auto *button = new QToolButton(ToolBar1);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setIcon(picture(image));
+        button->setIconSize(QSize(16, 16));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(false);
+        button->setFixedSize(31, 36);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    };
+    ToolButton4 = makeButton("ToolButton4", QStringLiteral("改名"), Picture::ToolRename);
+    ToolButton6 = makeButton("ToolButton6", QStringLiteral("帮助"), Picture::ToolHelp);
+    ToolButton8 = makeButton("ToolButton8", QStringLiteral("退出"), Picture::ToolExit);
+
+    ToolBar1->addWidget(fixedGap(24, ToolBar1));
+    ToolBar1->addWidget(ToolButton4);
+    ToolBar1->addWidget(fixedGap(8, ToolBar1));
+    ToolBar1->addWidget(ToolButton6);
+    ToolBar1->addWidget(fixedGap(8, ToolBar1));
+    ToolBar1->addWidget(ToolButton8);
+
+    connect(ToolButton4, &QToolButton::clicked, this, [this] { platform::guarded([this] { ToolButton4Click(); }); });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { platform::guarded([this] { ToolButton6Click(); }); });
+    connect(ToolButton8, &QToolButton::clicked, this, [this] { platform::guarded([this] { ToolButton8Click(); }); });
+}
+
+void TForm1::buildMenus()
+{
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    N1 = MainMenu1->addMenu(QStringLiteral("文件"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = N1->addAction(QStringLiteral("退出"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N10 = MainMenu1->addMenu(QStringLiteral("操作"));
+    N10->setObjectName(QStringLiteral("N10"));
+    N3 = N10->addAction(QStringLiteral("批量改名"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N11 = MainMenu1->addMenu(QStringLiteral("帮助"));
+    N11->setObjectName(QStringLiteral("N11"));
+    N4 = N11->addAction(QStringLiteral("关于"));
+    N4->setObjectName(QStringLiteral("N4"));
+    platform::assignAccelerators(MainMenu1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N12 = PopupMenu1->addAction(QStringLiteral("批量改名"));
+    N12->setObjectName(QStringLiteral("N12"));
+    platform::assignAccelerators(PopupMenu1);
+
+    connect(N2, &QAction::triggered, this, [this] { platform::guarded([this] { N2Click(); }); });
+    connect(N3, &QAction::triggered, this, [this] { platform::guarded([this] { N3Click(); }); });
+    connect(N4, &QAction::triggered, this, [this] { platform::guarded([this] { N4Click(); }); });
+    connect(N12, &QAction::triggered, this, [this] { platform::guarded([this] { N12Click(); }); });
+}
+
+void TForm1::buildNavigationPane()
+{
+    Panel1 = new platform::Panel(Splitter1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setMinimumWidth(15);
+    Splitter1->addWidget(Panel1);
+    auto *layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth(),
+                               Panel1->frameWidth());
+    layout->setSpacing(0);
+
+    Splitter2 = new QSplitter(Qt::Vertical, Panel1);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setHandleWidth(7);
+    Splitter2->setOpaqueResize(false);
+    layout->addWidget(Splitter2);
+
+    Panel3 = new platform::Panel(Splitter2);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setMinimumHeight(30);
+    DriveComboBox1 = new platform::DriveComboBox(Panel3);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(0, 8, 153, 19);
+    DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Removable, picture(Picture::DriveRemovable));
+    DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Fixed, picture(Picture::DriveFixed));
+    DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Network, picture(Picture::DriveNetwork));
+    DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Cdrom, picture(Picture::DriveCdrom));
+    DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Ram, picture(Picture::DriveRam));
+    platform::setImeName(DriveComboBox1, imeName);
+
+    Panel4 = new platform::Panel(Splitter2);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setMinimumHeight(30);
+    auto *paneLayout = new QVBoxLayout(Panel4);
+    paneLayout->setContentsMargins(Panel4->frameWidth(), Panel4->frameWidth(), Panel4->frameWidth(),
+                                   Panel4->frameWidth());
+    DirectoryListBox1 = new platform::DirectoryListBox(Panel4);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setFolderIcons({picture(Picture::FolderClosed), picture(Picture::FolderOpen),
+                                       picture(Picture::FolderCurrent)});
+    DirectoryListBox1->setFileList(&FileListBox1);
+    platform::setImeName(DirectoryListBox1, imeName);
+    paneLayout->addWidget(DirectoryListBox1);
+    DriveComboBox1->setDirList(DirectoryListBox1);
+
+    Splitter2->addWidget(Panel3);
+    Splitter2->addWidget(Panel4);
+    Splitter2->setCollapsible(0, true);
+    Splitter2->setCollapsible(1, false);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({33, 400});
+
+    connect(DirectoryListBox1, &platform::DirectoryListBox::changed, this,
+            [this] { platform::guarded([this] { DirectoryListBox1Change(); }); });
+}
+
+void TForm1::buildFilePane()
+{
+    Panel2 = new platform::Panel(Splitter1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setMinimumWidth(15);
+    Splitter1->addWidget(Panel2);
+    auto *layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(Panel2->frameWidth(), Panel2->frameWidth(), Panel2->frameWidth(),
+                               Panel2->frameWidth());
+    layout->setSpacing(0);
+
+    Panel5 = new platform::Panel(Panel2);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFixedHeight(32);
+    layout->addWidget(Panel5);
+
+    Label1 = new QLabel(QStringLiteral("过滤格式"), Panel5);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(40, 8, 73, 13);
+
+    ComboBox1 = new QComboBox(Panel5);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(104, 8, 105, 21);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->addItems({QStringLiteral("*.*"), QStringLiteral("*.jpg"), QStringLiteral("*.exe"),
+                         QStringLiteral("*.txt"), QStringLiteral("*.htm"), QStringLiteral("*.html")});
+    ComboBox1->setEditText(QString());
+    platform::setImeName(ComboBox1, imeName);
+    Label1->setBuddy(ComboBox1);
+
+    BitBtn1 = new QPushButton(QStringLiteral("刷新"), Panel5);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(232, 8, 49, 17);
+    BitBtn1->setAutoDefault(false);
+
+    Panel6 = new platform::Panel(Panel2);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    layout->addWidget(Panel6, 1);
+    auto *listLayout = new QVBoxLayout(Panel6);
+    listLayout->setContentsMargins(Panel6->frameWidth(), Panel6->frameWidth(), Panel6->frameWidth(),
+                                   Panel6->frameWidth());
+
+    ListView1 = new platform::ReportView(Panel6);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("文件列表"));
+    ListView1Model = new FileTableModel(ListView1);
+    ListView1->setModel(ListView1Model);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->setColumnWidths({230, 90, 100, 0}, FileTableModel::Date);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    listLayout->addWidget(ListView1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { platform::guarded([this] { ComboBox1Change(); }); });
+    connect(ComboBox1, &QComboBox::activated, this,
+            [this] { platform::guarded([this] { ComboBox1Change(); }); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
+    });
+}
+
+void TForm1::readRegionalSettings()
+{
+    m_timeSeparator = timeSeparator(QLocale::system());
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        readRegionalSettings();
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::FormCreate()
+{
+    ComboBox1->setEditText(ComboBox1->itemText(0));
+    create_listview();
+}
+
+void TForm1::create_listview()
+{
+    ++m_rebuildCount;
+    FileListBox1.update();
+    if (FileListBox1.count() == 0) {
+        ListView1Model->clear();
+        return;
+    }
+    const QByteArray folder = FileListBox1.directory();
+    FileListBox1.setMask(ComboBox1->currentText());
+    ListView1Model->clear();
+    list_files.clear();
+    list_files = buildFileTable(folder, FileListBox1.items(), m_timeSeparator);
+    ListView1Model->setRows(list_files);
+    ListView1->clearSelection();
+}
+
+void TForm1::BitBtn1Click()
+{
+    create_listview();
+}
+
+void TForm1::ComboBox1Change()
+{
+    FileListBox1.setMask(ComboBox1->currentText());
+    create_listview();
+}
+
+void TForm1::DirectoryListBox1Change()
+{
+    create_listview();
+}
+
+void TForm1::N2Click()
+{
+    close();
+}
+
+void TForm1::ToolButton8Click()
+{
+    N2Click();
+}
+
+void TForm1::N3Click()
+{
+    N12Click();
+}
+
+void TForm1::ToolButton4Click()
+{
+    N12Click();
+}
+
+void TForm1::N4Click()
+{
+    AboutBox->exec();
+}
+
+void TForm1::ToolButton6Click()
+{
+    N4Click();
+}
+
+void TForm1::N12Click()
+{
+    // The batch rename comes with the rename dialog.
+}

@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+#include "shareddata.h"
+
+QList<Tlist_file> list_files;
+QList<QByteArray> rename_list;

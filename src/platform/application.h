@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace platform {
+
+// The application-wide title (the task-bar text and the title of error boxes).
+// Kept apart from Qt's display name, which some platforms add to every
+// window's title.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
+
+// The text an error box shows for a message: a full stop is added when the
+// message is not empty and its last character sorts after "." by code.
+QString errorBoxText(const QString &message);
+
+// The one application error display: a message box with the application
+// title, the stop icon and an OK button.
+void showError(const QString &message);
+void showException(const std::exception &error);
+
+// Runs one event handler; whatever it throws ends the handler there and goes
+// to the application error display, so that nothing crosses Qt's event
+// dispatch.
+template <typename Handler>
+void guarded(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception &error) {
+        showException(error);
+    } catch (...) {
+        showError(QStringLiteral("未知错误"));
+    }
+}
+
+// Dispatches every event that is waiting, then returns.
+void processMessages();
+
+} // namespace platform

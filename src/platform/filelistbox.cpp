@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "filelistbox.h"
+
+#include "filesystem.h"
+#include "nativename.h"
+#include "wildcard.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+struct PatternGroup
+{
+    QByteArray folder; // empty: the current folder
+    QList<QString> namePatterns;
+};
+
+// Splits the mask into patterns and groups them by their folder part, so
+// that each folder is read once however many patterns name it.
+QList<PatternGroup> groupPatterns(const QString &mask)
+{
+    QList<PatternGroup> groups;
+    for (const QString &piece : mask.split(u';')) {
+        if (piece.isEmpty())
+            continue;
+        const qsizetype slash = piece.lastIndexOf(u'/');
+        const QByteArray folder = slash < 0 ? QByteArray() : nativeName(piece.left(slash + 1));
+        const QString namePattern = piece.mid(slash + 1);
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&folder](const PatternGroup &g) { return g.folder == folder; });
+        if (it == groups.end())
+            groups.append(PatternGroup{folder, {namePattern}});
+        else
+            it->namePatterns.append(namePattern);
+    }
+    return groups;
+}
+
+class BusyScope
+{
+public:
+    explicit BusyScope(const FileListBox::BusyHook &hook) : m_hook(hook) {}
+    ~BusyScope()
+    {
+        if (m_busy && m_hook)
+            m_hook(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+    void found(qsizetype count)
+    {
+        if (!m_busy && count > FileListBox::busyThreshold) {
+            m_busy = true;
+            if (m_hook)
+                m_hook(true);
+        }
+    }
+
+private:
+    const FileListBox::BusyHook &m_hook;
+    bool m_busy = false;
+};
+
+} // namespace
+
+FileListBox::FileListBox(const QLocale &locale)
+    : m_directory(currentFolder())
+    , m_collator(locale)
+{
+}
+
+QString FileListBox::directoryText() const
+{
+    return displayName(m_directory);
+}
+
+void FileListBox::setDirectory(const QByteArray &folder)
+{
+    if (folder == m_directory)
+        return;
+    if (folderExists(m_directory))
+        setCurrentFolder(m_directory);
+    setCurrentFolder(folder);
+    m_directory = currentFolder();
+    update();
+}
+
+void FileListBox::setMask(const QString &mask)
+{
+    if (mask == m_mask)
+        return;
+    m_mask = mask;
+    update();
+}
+
+void FileListBox::setLocale(const QLocale &locale)
+{
+    m_collator = NameCollator(locale);
+}
+
+void FileListBox::update()
+{
+    setCurrentFolder(m_directory);
+    m_items.clear();
+    BusyScope busy(m_busyHook);
+
+    QList<ListedName> found;
+    for (const PatternGroup &group : groupPatterns(m_mask)) {
+        for (QByteArray &native : listOrdinaryFiles(group.folder)) {
+            const QString text = displayName(native);
+            for (const QString &pattern : group.namePatterns) {
+                if (matchesWildcard(pattern, text)) {
+                    found.append(ListedName{native, text});
+                    busy.found(found.size());
+                }
+            }
+        }
+    }
+
+    std::vector<QString> texts;
+    std::vector<QByteArray> natives;
+    texts.reserve(size_t(found.size()));
+    natives.reserve(size_t(found.size()));
+    for (const ListedName &name : std::as_const(found)) {
+        texts.push_back(name.text);
+        natives.push_back(name.native);
+    }
+    const std::vector<qsizetype> order = m_collator.order(texts, natives);
+    m_items.reserve(found.size());
+    for (qsizetype index : order)
+        m_items.append(std::move(found[index]));
+}
+
+} // namespace platform

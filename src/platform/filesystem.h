@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+namespace platform {
+
+// What one look-up of a file tells. Links are followed.
+struct FileStat
+{
+    bool found = false;
+    bool regular = false;
+    qint64 size = 0;
+    qint64 modified = 0; // last write, seconds since 1970-01-01 UTC
+};
+
+// Looks the file up once, without opening it.
+FileStat statFile(const QByteArray &path);
+
+// The names of a folder's ordinary files: hidden entries (names that begin
+// with ".") and everything that is not a regular file or a link to one
+// (folders, pipes, sockets, devices, dangling links) are left out. Nothing
+// is opened but the folder. Empty when the folder can't be read.
+QList<QByteArray> listOrdinaryFiles(const QByteArray &folder);
+
+// The names of a folder's sub-folders (links to folders included), hidden
+// ones (names that begin with ".") left out.
+QList<QByteArray> listSubfolders(const QByteArray &folder);
+
+// The process's current folder.
+bool setCurrentFolder(const QByteArray &folder);
+QByteArray currentFolder();
+bool folderExists(const QByteArray &folder);
+
+// A moment in local time, as the local rules in force at that moment give it.
+struct LocalTime
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+std::optional<LocalTime> toLocalTime(qint64 secondsSinceEpoch);
+
+} // namespace platform

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "filesystem.h"
+
+#include <QtGlobal>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+FileStat statFile(const QByteArray &path)
+{
+    struct stat st {};
+    FileStat result;
+    if (::stat(path.constData(), &st) != 0)
+        return result;
+    result.found = true;
+    result.regular = S_ISREG(st.st_mode);
+    result.size = qint64(st.st_size);
+    result.modified = qint64(st.st_mtim.tv_sec);
+    return result;
+}
+
+QList<QByteArray> listOrdinaryFiles(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return names;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+QList<QByteArray> listSubfolders(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return names;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool setCurrentFolder(const QByteArray &folder)
+{
+    return ::chdir(folder.constData()) == 0;
+}
+
+QByteArray currentFolder()
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()))
+            return QByteArray(buffer.data());
+        if (errno != ERANGE)
+            return QByteArray();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool folderExists(const QByteArray &folder)
+{
+    struct stat st {};
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<LocalTime> toLocalTime(qint64 secondsSinceEpoch)
+{
+    static const bool zoneRead = (::tzset(), true);
+    Q_UNUSED(zoneRead);
+    const time_t t = time_t(secondsSinceEpoch);
+    struct tm local {};
+    if (!::localtime_r(&t, &local))
+        return std::nullopt;
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "windowgeometry.h"
+
+#include <QEvent>
+#include <QMargins>
+#include <QObject>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+// Corrects the client size on the first show, when the frame is known.
+class OuterGeometryKeeper final : public QObject
+{
+public:
+    OuterGeometryKeeper(QWidget *window, const QRect &outer)
+        : QObject(window), m_window(window), m_outer(outer)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            apply();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QRect frame = m_window->frameGeometry();
+        const QRect client = m_window->geometry();
+        const int extraWidth = frame.width() - client.width();
+        const int extraHeight = frame.height() - client.height();
+        if (extraWidth <= 0 && extraHeight <= 0)
+            return;
+        m_window->resize(m_outer.width() - extraWidth, m_outer.height() - extraHeight);
+        m_window->move(m_outer.topLeft());
+    }
+
+    QWidget *m_window;
+    QRect m_outer;
+};
+
+} // namespace
+
+void setOuterGeometry(QWidget *window, const QRect &outer)
+{
+    window->resize(outer.size());
+    window->move(outer.topLeft());
+    new OuterGeometryKeeper(window, outer);
+}
+
+} // namespace platform
