@@ -1,0 +1,1 @@
+quillox_add_test(tst_wildcard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_wildcard.cpp)

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+#include "fixturefolder.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+FixtureFolder::FixtureFolder()
+    : m_dir(QDir::tempPath() + QStringLiteral("/quillox-test-XXXXXX"))
+{
+}
+
+QByteArray FixtureFolder::path() const
+{
+    return QFile::encodeName(m_dir.path());
+}
+
+QByteArray FixtureFolder::pathOf(const QByteArray &name) const
+{
+    return path() + '/' + name;
+}
+
+bool FixtureFolder::addFile(const QByteArray &name, qint64 size, char fill)
+{
+    const int fd = ::open(pathOf(name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (size > (1 << 20)) {
+        ok = ::ftruncate(fd, off_t(size)) == 0; // sparse: only the size counts
+    } else if (size > 0) {
+        const QByteArray data(qsizetype(size), fill);
+        ok = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool FixtureFolder::addFileWithContent(const QByteArray &name, const QByteArray &content)
+{
+    const int fd = ::open(pathOf(name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && ok;
+}
+
+bool FixtureFolder::addFolder(const QByteArray &name)
+{
+    return ::mkdir(pathOf(name).constData(), 0755) == 0;
+}
+
+bool FixtureFolder::addPipe(const QByteArray &name)
+{
+    return ::mkfifo(pathOf(name).constData(), 0644) == 0;
+}
+
+bool FixtureFolder::addLink(const QByteArray &name, const QByteArray &target)
+{
+    return ::symlink(target.constData(), pathOf(name).constData()) == 0;
+}
+
+bool FixtureFolder::setModified(const QByteArray &name, qint64 secondsSinceEpoch)
+{
+    const struct timespec times[2] = {{time_t(secondsSinceEpoch), 0}, {time_t(secondsSinceEpoch), 0}};
+    return ::utimensat(AT_FDCWD, pathOf(name).constData(), times, 0) == 0;
+}
+
+bool FixtureFolder::exists(const QByteArray &name) const
+{
+    struct stat st {};
+    return ::lstat(pathOf(name).constData(), &st) == 0;
+}
+
+QByteArray FixtureFolder::content(const QByteArray &name) const
+{
+    const int fd = ::open(pathOf(name).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    QByteArray data;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        data.append(buffer, qsizetype(got));
+    ::close(fd);
+    return data;
+}
+
+QList<QByteArray> FixtureFolder::entries() const
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(path().constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+// A temporary folder that tests fill with files, by raw names, sizes and
+// times; removed with everything in it at the end.
+class FixtureFolder
+{
+public:
+    FixtureFolder();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QByteArray path() const; // native, no trailing "/"
+    QByteArray pathOf(const QByteArray &name) const;
+
+    // Creates a regular file of `size` bytes (filled with `fill`) and returns
+    // whether it worked.
+    bool addFile(const QByteArray &name, qint64 size = 0, char fill = 'x');
+    bool addFileWithContent(const QByteArray &name, const QByteArray &content);
+    bool addFolder(const QByteArray &name);
+    bool addPipe(const QByteArray &name);
+    bool addLink(const QByteArray &name, const QByteArray &target);
+    // Sets the last-write time, in seconds since 1970 UTC.
+    bool setModified(const QByteArray &name, qint64 secondsSinceEpoch);
+    bool exists(const QByteArray &name) const;
+    QByteArray content(const QByteArray &name) const;
+    // The names in the folder, hidden ones included, sorted by bytes.
+    QList<QByteArray> entries() const;
+
+private:
+    QTemporaryDir m_dir;
+};
