@@ -6,10 +6,14 @@
 #include "shareddata.h"
 
 #include "about/aboutbox.h"
+#include "renamethem/renamedialog.h"
+#include "platform/messagebox.h"
 #include "platform/accelerators.h"
 #include "platform/application.h"
 #include "platform/directorylistbox.h"
 #include "platform/drivecombobox.h"
+#include "platform/filesystem.h"
+#include "platform/filtercombobox.h"
 #include "platform/inputmethod.h"
 #include "platform/panel.h"
 #include "platform/reportview.h"
@@ -17,6 +21,7 @@
 #include "resources/pictures.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -32,6 +37,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TForm1 *Form1 = nullptr;
 
@@ -244,15 +251,11 @@ void TForm1::buildFilePane()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(40, 8, 73, 13);
 
-    ComboBox1 = new QComboBox(Panel5);
+    ComboBox1 = new platform::FilterComboBox(Panel5);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(104, 8, 105, 21);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setCompleter(nullptr);
-    ComboBox1->addItems({QStringLiteral("*.*"), QStringLiteral("*.jpg"), QStringLiteral("*.exe"),
+    ComboBox1->setItems({QStringLiteral("*.*"), QStringLiteral("*.jpg"), QStringLiteral("*.exe"),
                          QStringLiteral("*.txt"), QStringLiteral("*.htm"), QStringLiteral("*.html")});
-    ComboBox1->setEditText(QString());
     platform::setImeName(ComboBox1, imeName);
     Label1->setBuddy(ComboBox1);
 
@@ -280,9 +283,7 @@ void TForm1::buildFilePane()
     listLayout->addWidget(ListView1);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { platform::guarded([this] { ComboBox1Change(); }); });
-    connect(ComboBox1, &QComboBox::activated, this,
+    connect(ComboBox1, &platform::FilterComboBox::changed, this,
             [this] { platform::guarded([this] { ComboBox1Change(); }); });
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
@@ -303,7 +304,12 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::FormCreate()
 {
+    // A text the program sets tells nothing: no rebuild here.
     ComboBox1->setEditText(ComboBox1->itemText(0));
+    // Start as if the user had chosen the volume that holds the working
+    // folder. The folder pane already shows that volume, so it stays on the
+    // working folder and nothing is rebuilt.
+    DriveComboBox1->setDrive(DriveComboBox1->volumeOf(platform::currentFolder()));
     create_listview();
 }
 
@@ -372,5 +378,26 @@ void TForm1::ToolButton6Click()
 
 void TForm1::N12Click()
 {
-    // The batch rename comes with the rename dialog.
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (selected.size() < 2) {
+        platform::showMessage({QStringLiteral("相关信息"), QStringLiteral(" 请选择两个以上的文件来批量改名!"),
+                               platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        return;
+    }
+    QList<int> rows;
+    rows.reserve(selected.size());
+    for (const QModelIndex &index : selected)
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+
+    rename_list.clear();
+    rename_list.reserve(rows.size());
+    for (int row : std::as_const(rows))
+        rename_list.append(list_files[row].nativename);
+
+    // A start number left invalid by the last opening is reported, and the
+    // dialog opens all the same so that it can be corrected.
+    Form2->prepare(FileListBox1.directory());
+    platform::guarded([] { Form2->preview(); });
+    Form2->exec();
 }

@@ -7,7 +7,6 @@
 
 class FileTableModel;
 class QAction;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -19,6 +18,7 @@ class QToolButton;
 namespace platform {
 class DirectoryListBox;
 class DriveComboBox;
+class FilterComboBox;
 class Panel;
 class ReportView;
 } // namespace platform
@@ -70,7 +70,7 @@ public:
     platform::DriveComboBox *DriveComboBox1 = nullptr;
     platform::DirectoryListBox *DirectoryListBox1 = nullptr;
     QLabel *Label1 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
+    platform::FilterComboBox *ComboBox1 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     platform::ReportView *ListView1 = nullptr;
     FileTableModel *ListView1Model = nullptr;

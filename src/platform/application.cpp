@@ -5,7 +5,9 @@
 #include "messagebox.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
@@ -55,6 +57,19 @@ void showException(const std::exception &error)
 void processMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void pause(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    processMessages();
+    const qint64 remaining = milliseconds - clock.elapsed();
+    if (remaining <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace platform

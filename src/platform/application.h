@@ -41,4 +41,9 @@ void guarded(Handler &&handler) noexcept
 // Dispatches every event that is waiting, then returns.
 void processMessages();
 
+// Waits `milliseconds` while the program's windows repaint and take input:
+// events are processed at least once, then as they come, without keeping a
+// processor busy.
+void pause(int milliseconds);
+
 } // namespace platform

@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
-#include <algorithm>
-#include <numeric>
+#include <span>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -19,6 +19,13 @@ namespace {
 constexpr int indentStep = 8;
 
 constexpr int indentRole = Qt::UserRole;
+
+// The folder above `folder`; the root is its own.
+QByteArray parentFolder(const QByteArray &folder)
+{
+    const qsizetype slash = folder.lastIndexOf('/');
+    return slash <= 0 ? QByteArrayLiteral("/") : folder.left(slash);
+}
 
 // Draws each entry indented by its level.
 class IndentDelegate final : public QStyledItemDelegate
@@ -47,6 +54,7 @@ public:
 DirectoryListBox::DirectoryListBox(QWidget *parent)
     : QListWidget(parent)
     , m_directory(currentFolder())
+    , m_collator(QLocale::system())
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
@@ -68,27 +76,40 @@ QByteArray DirectoryListBox::folderOf(int row) const
     return row >= 0 && row < m_entryFolders.size() ? m_entryFolders[row] : QByteArray();
 }
 
+int DirectoryListBox::levelOf(int row) const
+{
+    const QListWidgetItem *entry = item(row);
+    return entry ? entry->data(indentRole).toInt() : 0;
+}
+
 void DirectoryListBox::openEntry(int row)
 {
     const QByteArray folder = folderOf(row);
-    if (folder.isEmpty() || folder == m_directory)
+    if (folder.isEmpty())
         return;
-    enter(folder);
+    setDirectory(folder);
 }
 
 void DirectoryListBox::setDirectory(const QByteArray &folder)
 {
     if (folder == m_directory)
         return;
-    enter(folder);
+    changeFolder(folder);
 }
 
-void DirectoryListBox::enter(const QByteArray &folder)
+void DirectoryListBox::changeFolder(const QByteArray &folder)
 {
-    if (setCurrentFolder(folder))
-        m_directory = currentFolder();
-    else if (!setCurrentFolder(m_directory))
-        m_directory = currentFolder();
+    if (setCurrentFolder(folder)) {
+        const QByteArray reported = currentFolder();
+        m_directory = reported.isEmpty() ? folder : reported;
+    } else {
+        // Stay; but never on a folder that has gone.
+        QByteArray stay = m_directory.isEmpty() ? QByteArrayLiteral("/") : m_directory;
+        while (!setCurrentFolder(stay) && stay != "/")
+            stay = parentFolder(stay);
+        const QByteArray reported = currentFolder();
+        m_directory = reported.isEmpty() ? stay : reported;
+    }
     fillEntries();
     if (m_fileList)
         m_fileList->setDirectory(m_directory);
@@ -108,43 +129,41 @@ void DirectoryListBox::fillEntries()
 {
     clear();
     m_entryFolders.clear();
-
-    // The path from the root down to the current folder.
-    const QList<QByteArray> parts = m_directory.split('/');
-    QByteArray path = "/";
-    int level = 0;
-    auto addEntry = [this](const QString &text, const QByteArray &folder, int indent, const QIcon &icon) {
-        auto *item = new QListWidgetItem(icon, text, this);
-        item->setData(indentRole, indent);
+    auto addEntry = [this](const QString &text, const QByteArray &folder, int level, const QIcon &icon) {
+        auto *entry = new QListWidgetItem(icon, text, this);
+        entry->setData(indentRole, level);
         m_entryFolders.append(folder);
-        return item;
     };
-    addEntry(QStringLiteral("/"), path, level, m_directory == "/" ? m_icons.current : m_icons.open);
-    QListWidgetItem *current = item(0);
-    for (const QByteArray &part : parts) {
-        if (part.isEmpty())
-            continue;
-        path = path == "/" ? "/" + part : path + '/' + part;
+
+    // The root, then each folder on the path; the last one is the current
+    // folder.
+    QList<QByteArray> parts = m_directory.split('/');
+    parts.removeAll(QByteArray());
+    addEntry(QStringLiteral("/"), QByteArrayLiteral("/"), 0, parts.isEmpty() ? m_icons.current : m_icons.open);
+    QByteArray path;
+    int level = 0;
+    for (const QByteArray &part : std::as_const(parts)) {
+        path += '/' + part;
         ++level;
-        const bool isCurrent = path == m_directory;
-        current = addEntry(displayName(part), path, level,
-                           isCurrent ? m_icons.current : m_icons.open);
+        addEntry(displayName(part), path, level, level == parts.size() ? m_icons.current : m_icons.open);
     }
+    m_currentRow = count() - 1;
+    if (path.isEmpty())
+        path = QByteArrayLiteral("/");
 
-    // The sub-folders, without hidden ones, ordered with letter case ignored.
-    QList<QByteArray> subfolders = listSubfolders(m_directory);
+    // The sub-folders, without hidden ones, in the order of their names with
+    // letter case ignored.
+    const QList<QByteArray> names = listSubfolders(path);
     std::vector<QString> texts;
-    for (const QByteArray &name : std::as_const(subfolders))
-        texts.push_back(displayName(name).toCaseFolded());
-    std::vector<qsizetype> order(subfolders.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return texts[size_t(a)] < texts[size_t(b)]; });
-    for (qsizetype i : order)
-        addEntry(displayName(subfolders[i]), joinPath(m_directory == "/" ? QByteArray() : m_directory, subfolders[i]),
-                 level + 1, m_icons.closed);
+    texts.reserve(size_t(names.size()));
+    for (const QByteArray &name : names)
+        texts.push_back(displayName(name));
+    const QByteArray parent = path == "/" ? QByteArray() : path;
+    const std::span<const QByteArray> natives(names.constData(), size_t(names.size()));
+    for (qsizetype index : m_collator.order(texts, natives))
+        addEntry(texts[size_t(index)], joinPath(parent, names[index]), level + 1, m_icons.closed);
 
-    setCurrentItem(current);
+    setCurrentRow(m_currentRow);
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "namecollator.h"
+
 #include <QByteArray>
 #include <QIcon>
 #include <QListWidget>
@@ -9,9 +11,12 @@ namespace platform {
 
 class FileListBox;
 
-// The folder pane: the root, each folder on the path, the current folder,
-// then its sub-folders. A double click or Enter opens the highlighted entry;
-// a single click or the arrow keys only move the highlight.
+// The folder pane: the root, each folder on the path, the current folder
+// (highlighted, with a picture of its own), then its sub-folders ordered by
+// name with letter case ignored; hidden folders are left out, and each level
+// is indented one step further. A double click or Enter opens the
+// highlighted entry; a single click or the arrow keys only move the
+// highlight.
 class DirectoryListBox : public QListWidget
 {
     Q_OBJECT
@@ -30,14 +35,23 @@ public:
     void setFileList(FileListBox *fileList) { m_fileList = fileList; }
 
     QByteArray directory() const { return m_directory; }
-    // Makes `folder` the process's current folder and shows it. When the
-    // system refuses, the pane stays on the folder it showed. In both cases
-    // the entries are listed anew, the file list gets the folder and
-    // `changed` fires. Nothing happens when `folder` is the current one.
+    // Nothing happens when `folder` is the current folder (names compared
+    // as they stand: letter case counts). Otherwise the pane goes there as
+    // `changeFolder` says.
     void setDirectory(const QByteArray &folder);
+    // Makes `folder` the process's current folder and shows it. When the
+    // system refuses, the pane stays on the folder it showed, or, if that
+    // one has gone meanwhile, on the nearest folder above it that still
+    // exists. Either way the entries are listed anew, the file list gets the
+    // folder and `changed` fires.
+    void changeFolder(const QByteArray &folder);
 
     // The folder an entry stands for.
     QByteArray folderOf(int row) const;
+    // How many steps an entry is indented: 0 for the root.
+    int levelOf(int row) const;
+    // The entry of the current folder.
+    int currentFolderRow() const { return m_currentRow; }
     // Opens the entry in `row`, as a double click or Enter on it does.
     void openEntry(int row);
 
@@ -48,13 +62,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void enter(const QByteArray &folder);
     void fillEntries();
 
     FileListBox *m_fileList = nullptr;
     FolderIcons m_icons;
     QByteArray m_directory;
     QList<QByteArray> m_entryFolders;
+    int m_currentRow = 0;
+    NameCollator m_collator;
 };
 
 } // namespace platform

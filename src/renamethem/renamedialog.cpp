@@ -1,21 +1,343 @@
 // SPDX-License-Identifier: MIT
 #include "renamedialog.h"
 
+#include "newname.h"
+#include "renamepreviewmodel.h"
+#include "renamerun.h"
+#include "runreport.h"
+
+#include "main/mainwindow.h"
+#include "main/shareddata.h"
+#include "platform/application.h"
+#include "platform/foldersnapshot.h"
+#include "platform/inputmethod.h"
+#include "platform/messagebox.h"
+#include "platform/nativename.h"
+#include "platform/panel.h"
+#include "platform/reportview.h"
+#include "platform/strtoint.h"
+#include "platform/updown.h"
 #include "resources/designfont.h"
+#include "resources/pictures.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 TForm2 *Form2 = nullptr;
 
+namespace {
+
+const QString imeName = QStringLiteral("中文 (简体) - 微软拼音");
+
+QLabel *fixedLabel(const QString &text, QWidget *parent, const QRect &place, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
 TForm2::TForm2(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     Form2 = this;
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("文件批量改名"));
     setFont(designFont());
+    setFixedSize(555, 459);
+    move(191, 34);
+    setModal(true);
+
+    Panel1 = new platform::Panel(this, platform::Bevel::RaisedOuterLoweredInner);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(24, 8, 521, 113);
+
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(120, 24, 265, 21);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->setAccessibleName(QStringLiteral("文件名"));
+    platform::setImeName(ComboBox1, imeName, platform::ImeConversion::Close);
+
+    Edit1 = new QLineEdit(QStringLiteral("0"), Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(120, 72, 153, 21);
+    Edit1->setAccessibleName(QStringLiteral("开始于"));
+    platform::setImeName(Edit1, imeName);
+
+    UpDown1 = new platform::UpDown(Panel1);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setGeometry(273, 72, 15, 21);
+    UpDown1->setRange(0, 100);
+    UpDown1->setPosition(0);
+    UpDown1->setAssociate(Edit1);
+
+    Label2 = fixedLabel(QStringLiteral("文件名"), Panel1, QRect(56, 24, 44, 13), ComboBox1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = fixedLabel(QStringLiteral("开始于"), Panel1, QRect(56, 72, 44, 13), Edit1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+
+    Panel2 = new platform::Panel(this, platform::Bevel::RaisedOuterLoweredInner);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(24, 128, 521, 289);
+
+    ListView1 = new platform::ReportView(Panel2);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(48, 16, 457, 241);
+    ListView1->setAccessibleName(QStringLiteral("改名预览"));
+    ListView1Model = new RenamePreviewModel(ListView1);
+    ListView1->setModel(ListView1Model);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->setColumnWidths({200, 50, 0}, RenamePreviewModel::NewName);
+
+    auto pictureButton = [](QWidget *owner, const char *name, const QString &caption, Picture image,
+                                const QRect &place) {
+        auto *button = new QPushButton(caption, owner);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(picture(image));
+        button->setIconSize(QSize(16, 16));
+        button->setGeometry(place);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    };
+    BitBtn3 = pictureButton(Panel2, "BitBtn3", QString(), Picture::ArrowUp, QRect(16, 48, 25, 81));
+    BitBtn3->setAccessibleName(QStringLiteral("上移"));
+    BitBtn4 = pictureButton(Panel2, "BitBtn4", QString(), Picture::ArrowDown, QRect(16, 160, 25, 81));
+    BitBtn4->setAccessibleName(QStringLiteral("下移"));
+    BitBtn1 = pictureButton(this, "BitBtn1", QStringLiteral("  应用"), Picture::Apply, QRect(280, 424, 81, 25));
+    BitBtn2 = pictureButton(this, "BitBtn2", QStringLiteral("  退出"), Picture::Close, QRect(400, 424, 73, 25));
+
+    setTabOrder(ComboBox1, Edit1);
+    setTabOrder(Edit1, ListView1);
+    setTabOrder(ListView1, BitBtn3);
+    setTabOrder(BitBtn3, BitBtn4);
+    setTabOrder(BitBtn4, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { platform::guarded([this] { ComboBox1Change(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { Edit1Change(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn3Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn4Click(); }); });
+    connect(ListView1, &platform::ReportView::rowsAreaClicked, this,
+            [this] { platform::guarded([this] { ListView1Click(); }); });
 }
 
 TForm2::~TForm2()
 {
     if (Form2 == this)
         Form2 = nullptr;
+}
+
+void TForm2::prepare(const QByteArray &folder)
+{
+    file_dir = folder;
+    m_existingNames = platform::folderNames(folder);
+    QList<RenamePreviewModel::Row> rows;
+    rows.reserve(rename_list.size());
+    for (const QByteArray &name : std::as_const(rename_list))
+        rows.append({platform::displayName(name), QStringLiteral("-->>"), QString(), QString()});
+    ListView1Model->setRows(std::move(rows));
+}
+
+void TForm2::preview()
+{
+    const std::int32_t start = platform::StrToInt(Edit1->text());
+    const QString base = ComboBox1->currentText();
+
+    QList<QByteArray> newNames;
+    newNames.reserve(rename_list.size());
+    for (qsizetype k = 0; k < rename_list.size(); ++k)
+        newNames.append(newFileName(base, renameNumber(start, k), rename_list[k]));
+    const QList<PlanProblem> problems = checkNewNames(rename_list, newNames, m_existingNames);
+
+    QList<RenamePreviewModel::Row> rows;
+    rows.reserve(rename_list.size());
+    for (qsizetype k = 0; k < rename_list.size(); ++k)
+        rows.append({platform::displayName(rename_list[k]), QStringLiteral("-->>"),
+                     platform::displayName(newNames[k]), problemText(problems[k])});
+    ListView1Model->setRows(std::move(rows));
+}
+
+void TForm2::ComboBox1Change()
+{
+    if (!m_running)
+        preview();
+}
+
+void TForm2::Edit1Change()
+{
+    if (!m_running)
+        preview();
+}
+
+void TForm2::arraylist(int direction)
+{
+    BitBtn3->setVisible(true);
+    BitBtn4->setVisible(true);
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int i = selected.first().row();
+    const int target = direction > 0 ? i - 1 : i + 1;
+    // Nothing to swap with at either end.
+    if (target < 0 || target >= rename_list.size())
+        return;
+    rename_list.swapItemsAt(i, target);
+    preview();
+    ListView1->setFocus();
+    ListView1->selectionModel()->setCurrentIndex(ListView1Model->index(target, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (direction > 0 && target == 0)
+        BitBtn3->setVisible(false);
+    if (direction < 0 && target == rename_list.size() - 1)
+        BitBtn4->setVisible(false);
+}
+
+void TForm2::BitBtn3Click()
+{
+    arraylist(+1);
+}
+
+void TForm2::BitBtn4Click()
+{
+    arraylist(-1);
+}
+
+void TForm2::ListView1Click()
+{
+    BitBtn3->setVisible(true);
+    BitBtn4->setVisible(true);
+}
+
+void TForm2::BitBtn1Click()
+{
+    if (m_running)
+        return;
+    const platform::MessageResult answer = platform::showMessage(
+        {QStringLiteral("操作信息"), QStringLiteral(" 你确定要批量更改这些文件名吗？"),
+         platform::MessageIcon::Information, platform::MessageButtons::YesNo});
+    if (answer != platform::MessageResult::Yes)
+        return;
+    renameits();
+}
+
+void TForm2::BitBtn2Click()
+{
+    close();
+}
+
+void TForm2::delay(int milliseconds)
+{
+    if (m_pause)
+        m_pause(milliseconds);
+    else
+        platform::pause(milliseconds);
+}
+
+void TForm2::setRunControlsEnabled(bool enabled)
+{
+    for (QWidget *control : {static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn3),
+                             static_cast<QWidget *>(BitBtn4), static_cast<QWidget *>(ComboBox1),
+                             static_cast<QWidget *>(Edit1), static_cast<QWidget *>(UpDown1)})
+        control->setEnabled(enabled);
+}
+
+void TForm2::renameits()
+{
+    const std::int32_t start = platform::StrToInt(Edit1->text());
+    const QString base = ComboBox1->currentText();
+
+    QList<RenamePlanEntry> plan;
+    plan.reserve(rename_list.size());
+    for (qsizetype k = 0; k < rename_list.size(); ++k)
+        plan.append({rename_list[k], newFileName(base, renameNumber(start, k), rename_list[k])});
+    RenameRun run(file_dir, plan);
+
+    m_running = true;
+    m_closeRequested = false;
+    setRunControlsEnabled(false);
+    struct RunEnd
+    {
+        TForm2 *form;
+        ~RunEnd()
+        {
+            form->m_running = false;
+            form->setRunControlsEnabled(true);
+        }
+    } runEnd{this};
+
+    ListView1Model->clear();
+    for (qsizetype k = 0; k < plan.size(); ++k) {
+        const int row = int(k);
+        ListView1Model->appendEmptyRow();
+        delay(100);
+        ListView1Model->setOldName(row, platform::displayName(plan[k].oldName));
+        delay(100);
+        ListView1Model->setNewName(row, platform::displayName(plan[k].newName));
+        run.renameEntry(k);
+    }
+    run.finish();
+    delay(100);
+    reportRun(run);
+    m_running = false;
+    close();
+}
+
+void TForm2::reportRun(const RenameRun &run)
+{
+    const RunReport report = describeRun(run.outcomes());
+    platform::showMessage({QStringLiteral("完成信息"), report.text, platform::MessageIcon::Information,
+                           platform::MessageButtons::Ok});
+}
+
+void TForm2::FormClose()
+{
+    rename_list.clear();
+    BitBtn3->setVisible(true);
+    BitBtn4->setVisible(true);
+    if (Form1)
+        Form1->create_listview();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        // The run goes on; the dialog closes once it has ended.
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    bool closed = false;
+    platform::guarded([this, &closed] {
+        FormClose();
+        closed = true;
+    });
+    if (!closed) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    // Neither Enter nor Escape presses a button here.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

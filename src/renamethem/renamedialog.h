@@ -1,9 +1,28 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+#include <QSet>
 
-// The rename dialog.
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RenamePreviewModel;
+class RenameRun;
+
+namespace platform {
+class Panel;
+class ReportView;
+class UpDown;
+} // namespace platform
+
+// The rename dialog: a base text and a start number, the preview of every
+// new name, the order in which the numbers are handed out, and the run.
 class TForm2 final : public QDialog
 {
     Q_OBJECT
@@ -12,6 +31,60 @@ public:
     ~TForm2() override;
     TForm2(const TForm2 &) = delete;
     TForm2 &operator=(const TForm2 &) = delete;
+
+    // Called by the batch-rename command before the dialog is shown: shows
+    // the names of `rename_list` with no new names yet and notes which names
+    // the folder holds, for marking conflicts.
+    void prepare(const QByteArray &folder);
+
+    void preview();
+    void arraylist(int direction);
+    void renameits();
+    void delay(int milliseconds);
+
+    // Handlers.
+    void ComboBox1Change();
+    void Edit1Change();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void ListView1Click();
+    void FormClose();
+
+    bool isRunning() const { return m_running; }
+
+    // Tests replace the pause of a run to keep it short.
+    void setPauseForTesting(std::function<void(int)> pause) { m_pause = std::move(pause); }
+
+    QByteArray file_dir;
+
+    platform::Panel *Panel1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    platform::UpDown *UpDown1 = nullptr;
+    platform::Panel *Panel2 = nullptr;
+    platform::ReportView *ListView1 = nullptr;
+    RenamePreviewModel *ListView1Model = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void setRunControlsEnabled(bool enabled);
+    void reportRun(const RenameRun &run);
+
+    QSet<QByteArray> m_existingNames;
+    bool m_running = false;
+    bool m_closeRequested = false;
+    std::function<void(int)> m_pause;
 };
 
 extern TForm2 *Form2;

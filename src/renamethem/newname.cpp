@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "newname.h"
+
+#include "renamerun.h"
+
+#include "platform/fileextension.h"
+#include "platform/nativename.h"
+
+#include <QHash>
+
+namespace {
+constexpr qsizetype longestName = 255; // bytes, as most file systems allow
+}
+
+std::int32_t renameNumber(std::int32_t start, qsizetype k)
+{
+    return std::int32_t(std::uint32_t(start) + std::uint32_t(std::uint64_t(k)));
+}
+
+QByteArray newFileName(const QString &base, std::int32_t number, const QByteArray &oldName)
+{
+    return platform::nativeName(base) + QByteArray::number(number) + platform::extractFileExt(QByteArrayView(oldName));
+}
+
+QList<PlanProblem> checkNewNames(const QList<QByteArray> &oldNames, const QList<QByteArray> &newNames,
+                                 const QSet<QByteArray> &existing)
+{
+    const QSet<QByteArray> batch(oldNames.cbegin(), oldNames.cend());
+    QSet<QByteArray> given;
+    given.reserve(newNames.size());
+    QList<PlanProblem> problems;
+    problems.reserve(newNames.size());
+    for (const QByteArray &name : newNames) {
+        PlanProblem problem = PlanProblem::None;
+        if (!isPlainFileName(name))
+            problem = PlanProblem::NameNotAllowed;
+        else if (name.size() > longestName)
+            problem = PlanProblem::NameTooLong;
+        else if (given.contains(name))
+            problem = PlanProblem::DuplicateInBatch;
+        else if (existing.contains(name) && !batch.contains(name))
+            problem = PlanProblem::NameTaken;
+        given.insert(name);
+        problems.append(problem);
+    }
+    return problems;
+}
+
+QString problemText(PlanProblem problem)
+{
+    switch (problem) {
+    case PlanProblem::None: return QString();
+    case PlanProblem::NameTaken: return QStringLiteral("新文件名已被其他文件占用");
+    case PlanProblem::DuplicateInBatch: return QStringLiteral("新文件名与本批中前面的文件重复");
+    case PlanProblem::NameNotAllowed: return QStringLiteral("文件名不允许");
+    case PlanProblem::NameTooLong: return QStringLiteral("文件名太长");
+    }
+    return QString();
+}

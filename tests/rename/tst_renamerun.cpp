@@ -1,0 +1,414 @@
+// SPDX-License-Identifier: MIT
+#include "folderstate.h"
+#include "renamethem/renamerun.h"
+
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray failureWord(const RenameOutcome &outcome)
+{
+    if (outcome.renamed)
+        return "renamed";
+    switch (outcome.failure) {
+    case RenameFailure::None:
+        return "untouched";
+    case RenameFailure::NameTaken:
+        return "NameTaken";
+    case RenameFailure::FileGone:
+        return "FileGone";
+    case RenameFailure::NameNotAllowed:
+        return "NameNotAllowed";
+    case RenameFailure::NoPermission:
+        return "NoPermission";
+    case RenameFailure::NameTooLong:
+        return "NameTooLong";
+    case RenameFailure::Other:
+        break;
+    }
+    return "Other";
+}
+
+// "renamed -> 0.txt", "NameTaken -> a.txt", "FileGone -> " (gone).
+QByteArray describeOutcome(const RenameOutcome &outcome)
+{
+    return failureWord(outcome) + " -> " + outcome.finalName;
+}
+
+QByteArray stepText(const RenameStep &step)
+{
+    const char *kind = "rename";
+    switch (step.kind) {
+    case RenameStep::Kind::MoveAside:
+        kind = "move aside";
+        break;
+    case RenameStep::Kind::Rename:
+        break;
+    case RenameStep::Kind::PutBack:
+        kind = "put back";
+        break;
+    }
+    return QByteArray(kind) + ' ' + QByteArray::number(step.entry);
+}
+
+QList<QByteArray> contentsIn(const QList<QByteArray> &description)
+{
+    QList<QByteArray> contents;
+    for (const QByteArray &entry : description) {
+        if (const qsizetype equals = entry.indexOf('='); equals > 0)
+            contents.append(entry.sliced(equals + 1));
+    }
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
+// What "another program" does to the folder while the run goes on. Each
+// line is "<when>: <what>" and acts once. <when> is "turn k" (before
+// renameEntry(k)) or a step of the run: "move aside j", "rename k",
+// "put back k", where the number is the entry whose file moves. <what> is
+// "delete X", "create X" (a file holding "outsider"), "folder X" (a folder
+// in place of X) or "move X Y"; "@from" and "@to" stand for the step's names.
+class OtherProgram
+{
+public:
+    OtherProgram(FixtureFolder &folder, const QList<QByteArray> &lines)
+        : m_folder(folder)
+    {
+        for (const QByteArray &line : lines) {
+            const qsizetype colon = line.indexOf(": ");
+            m_pending.append({line.first(colon), line.sliced(colon + 2)});
+        }
+    }
+
+    void at(const QByteArray &when, const RenameStep *step = nullptr)
+    {
+        for (Action &action : m_pending) {
+            if (action.done || action.when != when)
+                continue;
+            action.done = true;
+            QList<QByteArray> words = action.what.split(' ');
+            for (QByteArray &word : words) {
+                if (step && word == "@from")
+                    word = step->from;
+                if (step && word == "@to") {
+                    word = step->to;
+                    m_resolvedTo = step->to;
+                }
+            }
+            action.worked = perform(words);
+        }
+    }
+
+    // The lines that never acted, or failed to; empty when all went as written.
+    QByteArray missed() const
+    {
+        QByteArray lines;
+        for (const Action &action : m_pending) {
+            if (!action.worked)
+                lines += action.when + ": " + action.what + "; ";
+        }
+        return lines;
+    }
+
+    // The name that "@to" stood for, for the expected folder.
+    const QByteArray &resolvedTo() const { return m_resolvedTo; }
+
+private:
+    struct Action
+    {
+        QByteArray when;
+        QByteArray what;
+        bool done = false;
+        bool worked = false;
+    };
+
+    bool perform(const QList<QByteArray> &words)
+    {
+        const QByteArray &verb = words.at(0);
+        const QByteArray path = m_folder.pathOf(words.value(1));
+        if (verb == "delete")
+            return ::unlink(path.constData()) == 0;
+        if (verb == "create")
+            return m_folder.addFileWithContent(words.value(1), "outsider");
+        if (verb == "folder")
+            return ::unlink(path.constData()) == 0 && m_folder.addFolder(words.value(1));
+        if (verb == "move")
+            return ::rename(path.constData(), m_folder.pathOf(words.value(2)).constData()) == 0;
+        return false;
+    }
+
+    FixtureFolder &m_folder;
+    QList<Action> m_pending;
+    QByteArray m_resolvedTo;
+};
+
+} // namespace
+
+class TestRenameRun : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void plainFileNames_data();
+    void plainFileNames();
+    void runs_data();
+    void runs();
+    void interference_data();
+    void interference();
+
+private:
+    static void addColumns();
+    static void addRow(const char *name, const QList<QByteArray> &files, const QList<QByteArray> &plan,
+                       const QList<QByteArray> &outcomes, const QList<QByteArray> &folder,
+                       const QList<QByteArray> &interference = {}, int turns = -1);
+    void runAndCheck();
+};
+
+void TestRenameRun::plainFileNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("plain");
+
+    QTest::newRow("ordinary name") << QByteArray("photo 01.jpg") << true;
+    QTest::newRow("hidden name") << QByteArray(".profile") << true;
+    QTest::newRow("three dots") << QByteArray("...") << true;
+    QTest::newRow("two dots before a name") << QByteArray("..a") << true;
+    QTest::newRow("Chinese name") << QByteArray("照片.jpg") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("dot") << QByteArray(".") << false;
+    QTest::newRow("dot dot") << QByteArray("..") << false;
+    QTest::newRow("slash inside") << QByteArray("sub/a.txt") << false;
+    QTest::newRow("trailing slash") << QByteArray("a.txt/") << false;
+    QTest::newRow("NUL byte inside") << QByteArray("a\0b", 3) << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("backslash separates folders") << QByteArray("sub\\a.txt") << false;
+    QTest::newRow("colon names a drive or stream") << QByteArray("c:a.txt") << false;
+#else
+    QTest::newRow("backslash is an ordinary character") << QByteArray("a\\b.txt") << true;
+    QTest::newRow("colon is an ordinary character") << QByteArray("a:b.txt") << true;
+#endif
+}
+
+void TestRenameRun::plainFileNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainFileName(name), plain);
+}
+
+void TestRenameRun::addColumns()
+{
+    // Files named alone hold "was <name>" (see folderstate.h).
+    QTest::addColumn<QList<QByteArray>>("files");
+    // "old > new", in run order.
+    QTest::addColumn<QList<QByteArray>>("plan");
+    QTest::addColumn<QList<QByteArray>>("interference");
+    // How many entries get their turn before finish(); -1 for all.
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<QList<QByteArray>>("outcomes");
+    // The whole folder afterwards.
+    QTest::addColumn<QList<QByteArray>>("folder");
+}
+
+void TestRenameRun::addRow(const char *name, const QList<QByteArray> &files, const QList<QByteArray> &plan,
+                           const QList<QByteArray> &outcomes, const QList<QByteArray> &folder,
+                           const QList<QByteArray> &interference, int turns)
+{
+    QTest::newRow(name) << files << plan << interference << turns << outcomes << folder;
+}
+
+void TestRenameRun::runAndCheck()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<QByteArray>, plan);
+    QFETCH(QList<QByteArray>, interference);
+    QFETCH(int, turns);
+    QFETCH(QList<QByteArray>, outcomes);
+    QFETCH(QList<QByteArray>, folder);
+
+    FixtureFolder fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(folderstate::fill(fixture, files));
+    const QList<QByteArray> before = folderstate::describe(fixture);
+
+    QList<RenamePlanEntry> entries;
+    for (const QByteArray &line : std::as_const(plan)) {
+        const qsizetype arrow = line.indexOf(" > ");
+        QVERIFY(arrow >= 0);
+        entries.append({line.first(arrow), line.sliced(arrow + 3)});
+    }
+
+    OtherProgram other(fixture, interference);
+    RenameRun run(fixture.path(), entries);
+    QCOMPARE(run.size(), entries.size());
+    run.setBeforeStep([&other](const RenameStep &step) { other.at(stepText(step), &step); });
+    const qsizetype last = turns < 0 ? run.size() : turns;
+    for (qsizetype k = 0; k < last; ++k) {
+        other.at(QByteArray("turn ") + QByteArray::number(k));
+        run.renameEntry(k);
+    }
+    run.finish();
+    QVERIFY2(other.missed().isEmpty(), other.missed().constData());
+
+    QList<QByteArray> got;
+    for (const RenameOutcome &outcome : run.outcomes())
+        got.append(describeOutcome(outcome));
+    QCOMPARE(got, outcomes);
+
+    for (QByteArray &entry : folder) {
+        if (entry.startsWith("@to"))
+            entry.replace(0, 3, other.resolvedTo());
+    }
+    std::sort(folder.begin(), folder.end());
+    const QList<QByteArray> after = folderstate::describe(fixture);
+    QCOMPARE(after, folder);
+
+    // Every outcome tells the truth about the disk.
+    qsizetype renamed = 0;
+    for (qsizetype k = 0; k < run.size(); ++k) {
+        const RenameOutcome &outcome = run.outcomes().at(k);
+        QCOMPARE(outcome.oldName, entries.at(k).oldName);
+        QCOMPARE(outcome.newName, entries.at(k).newName);
+        if (outcome.renamed) {
+            ++renamed;
+            QCOMPARE(outcome.failure, RenameFailure::None);
+            QCOMPARE(outcome.finalName, outcome.newName);
+        }
+        if (!outcome.finalName.isEmpty())
+            QCOMPARE(fixture.content(outcome.finalName), folderstate::originalContent(outcome.oldName));
+    }
+    QCOMPARE(run.renamedCount(), renamed);
+
+    // Without another program at work, every file is still there, once.
+    if (interference.isEmpty())
+        QCOMPARE(contentsIn(after), contentsIn(before));
+}
+
+void TestRenameRun::runs_data()
+{
+    addColumns();
+    const QByteArray tooLong = QByteArray(296, 'x') + ".txt";
+
+    addRow("plain files get their new names", {"a.txt", "b.jpg"}, {"a.txt > 0.txt", "b.jpg > 1.jpg"},
+           {"renamed -> 0.txt", "renamed -> 1.jpg"}, {"0.txt=was a.txt", "1.jpg=was b.jpg"});
+    addRow("chain: the next file frees the name", {"1.txt", "2.txt"}, {"1.txt > 2.txt", "2.txt > 3.txt"},
+           {"renamed -> 2.txt", "renamed -> 3.txt"}, {"2.txt=was 1.txt", "3.txt=was 2.txt"});
+    addRow("longer chain", {"1.txt", "2.txt", "3.txt"}, {"1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt"},
+           {"renamed -> 2.txt", "renamed -> 3.txt", "renamed -> 4.txt"},
+           {"2.txt=was 1.txt", "3.txt=was 2.txt", "4.txt=was 3.txt"});
+    addRow("swap of two names", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
+           {"renamed -> 2.jpg", "renamed -> 1.jpg"}, {"1.jpg=was 2.jpg", "2.jpg=was 1.jpg"});
+    addRow("three names in a cycle", {"a.txt", "b.txt", "c.txt"}, {"a.txt > b.txt", "b.txt > c.txt", "c.txt > a.txt"},
+           {"renamed -> b.txt", "renamed -> c.txt", "renamed -> a.txt"},
+           {"a.txt=was c.txt", "b.txt=was a.txt", "c.txt=was b.txt"});
+    addRow("file outside the run keeps its name", {"a.txt", "b.txt", "c.txt"}, {"a.txt > b.txt", "c.txt > d.txt"},
+           {"NameTaken -> a.txt", "renamed -> d.txt"}, {"a.txt=was a.txt", "b.txt=was b.txt", "d.txt=was c.txt"});
+    addRow("file outside the run at the end of a chain stops the chain", {"1.txt", "2.txt", "3.txt"},
+           {"1.txt > 2.txt", "2.txt > 3.txt"}, {"NameTaken -> 1.txt", "NameTaken -> 2.txt"},
+           {"1.txt=was 1.txt", "2.txt=was 2.txt", "3.txt=was 3.txt"});
+    addRow("name kept by a file whose own rename failed is taken", {"a.txt", "b.txt", "c.txt"},
+           {"b.txt > c.txt", "a.txt > b.txt"}, {"NameTaken -> b.txt", "NameTaken -> a.txt"},
+           {"a.txt=was a.txt", "b.txt=was b.txt", "c.txt=was c.txt"});
+    addRow("same new name twice: the later one fails", {"a.txt", "b.txt"}, {"a.txt > x.txt", "b.txt > x.txt"},
+           {"renamed -> x.txt", "NameTaken -> b.txt"}, {"b.txt=was b.txt", "x.txt=was a.txt"});
+    addRow("file that would lose its new name to an earlier one is not moved aside", {"a.txt", "c.txt", "x.txt"},
+           {"x.txt > c.txt", "a.txt > b.txt", "c.txt > b.txt"},
+           {"NameTaken -> x.txt", "renamed -> b.txt", "NameTaken -> c.txt"},
+           {"b.txt=was a.txt", "c.txt=was c.txt", "x.txt=was x.txt"});
+    addRow("file whose own new name is not allowed is not moved aside", {"a.txt", "x.txt"},
+           {"x.txt > a.txt", "a.txt > sub/b.txt"}, {"NameTaken -> x.txt", "NameNotAllowed -> a.txt"},
+           {"a.txt=was a.txt", "x.txt=was x.txt"});
+    addRow("file listed twice: the second finds it gone", {"a.txt"}, {"a.txt > x.txt", "a.txt > y.txt"},
+           {"renamed -> x.txt", "FileGone -> "}, {"x.txt=was a.txt"});
+    addRow("file listed twice: its name since given to another file of the run", {"1.txt", "2.txt"},
+           {"1.txt > 2.txt", "2.txt > 3.txt", "2.txt > 4.txt"}, {"renamed -> 2.txt", "renamed -> 3.txt", "FileGone -> "},
+           {"2.txt=was 1.txt", "3.txt=was 2.txt"});
+    addRow("file listed twice: the second tries when the first failed", {"a.txt", "b.txt"},
+           {"a.txt > b.txt", "a.txt > c.txt"}, {"NameTaken -> c.txt", "renamed -> c.txt"},
+           {"b.txt=was b.txt", "c.txt=was a.txt"});
+    addRow("file that has its new name already counts as renamed", {"a.txt", "b.txt"},
+           {"a.txt > a.txt", "b.txt > c.txt"}, {"renamed -> a.txt", "renamed -> c.txt"},
+           {"a.txt=was a.txt", "c.txt=was b.txt"});
+    addRow("file keeping its name is not moved aside", {"a.txt", "x.txt"}, {"x.txt > a.txt", "a.txt > a.txt"},
+           {"NameTaken -> x.txt", "renamed -> a.txt"}, {"a.txt=was a.txt", "x.txt=was x.txt"});
+    addRow("file missing from the start", {"b.txt"}, {"a.txt > x.txt", "b.txt > y.txt"},
+           {"FileGone -> ", "renamed -> y.txt"}, {"y.txt=was b.txt"});
+    addRow("slash moves nothing, not even into an existing folder", {"a.txt", "sub/"}, {"a.txt > sub/a.txt"},
+           {"NameNotAllowed -> a.txt"}, {"a.txt=was a.txt", "sub/"});
+    addRow("dot is not a new name", {"a.txt"}, {"a.txt > ."}, {"NameNotAllowed -> a.txt"}, {"a.txt=was a.txt"});
+    addRow("dot dot is not a new name", {"a.txt"}, {"a.txt > .."}, {"NameNotAllowed -> a.txt"}, {"a.txt=was a.txt"});
+    addRow("empty new name", {"a.txt"}, {"a.txt > "}, {"NameNotAllowed -> a.txt"}, {"a.txt=was a.txt"});
+    addRow("new name too long", {"a.txt", "b.txt"}, {"a.txt > " + tooLong, "b.txt > 1.txt"},
+           {"NameTooLong -> a.txt", "renamed -> 1.txt"}, {"1.txt=was b.txt", "a.txt=was a.txt"});
+}
+
+void TestRenameRun::runs()
+{
+    runAndCheck();
+}
+
+void TestRenameRun::interference_data()
+{
+    addColumns();
+    const QByteArray longA = QByteArray(251, 'a') + ".txt"; // 255 bytes, the most most file systems take
+    const QByteArray longB = QByteArray(251, 'b') + ".txt";
+    const QByteArray longBNumbered = QByteArray(247, 'b') + " (1).txt";
+
+    addRow("file deleted before its turn", {"a.txt", "b.txt"}, {"a.txt > 0.txt", "b.txt > 1.txt"},
+           {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt"}, {"turn 1: delete b.txt"});
+    addRow("file deleted right before its rename", {"a.txt", "b.txt"}, {"a.txt > 0.txt", "b.txt > 1.txt"},
+           {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt"}, {"rename 1: delete @from"});
+    addRow("file renamed away before its turn", {"a.txt", "b.txt"}, {"a.txt > 0.txt", "b.txt > 1.txt"},
+           {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "elsewhere.txt=was b.txt"},
+           {"turn 1: move b.txt elsewhere.txt"});
+    addRow("file listed twice: a new file at its name is not the listed one", {"a.txt"},
+           {"a.txt > x.txt", "a.txt > y.txt"}, {"renamed -> x.txt", "FileGone -> "}, {"a.txt=outsider", "x.txt=was a.txt"},
+           {"turn 1: create a.txt"});
+    addRow("file listed twice: back under its name after a failure, the second entry renames it", {"a.txt", "x.txt"},
+           {"x.txt > a.txt", "a.txt > b.txt", "a.txt > c.txt"}, {"FileGone -> ", "NameTaken -> c.txt", "renamed -> c.txt"},
+           {"b.txt=outsider", "c.txt=was a.txt"}, {"rename 0: delete @from", "rename 1: create @to"});
+    addRow("folder put in place of a file is not renamed", {"a.txt", "b.txt"}, {"a.txt > 0.txt", "b.txt > 1.txt"},
+           {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "b.txt/"}, {"turn 1: folder b.txt"});
+    addRow("folder put at a waiting file's name is not moved aside", {"a.txt", "b.txt"},
+           {"a.txt > b.txt", "b.txt > c.txt"}, {"NameTaken -> a.txt", "FileGone -> "}, {"a.txt=was a.txt", "b.txt/"},
+           {"turn 0: folder b.txt"});
+    addRow("file created at the new name right before the rename", {"a.txt", "b.txt"},
+           {"a.txt > 0.txt", "b.txt > 1.txt"}, {"NameTaken -> a.txt", "renamed -> 1.txt"},
+           {"0.txt=outsider", "1.txt=was b.txt", "a.txt=was a.txt"}, {"rename 0: create @to"});
+    addRow("file created at a freed name right before it is taken", {"1.txt", "2.txt"},
+           {"1.txt > 2.txt", "2.txt > 3.txt"}, {"NameTaken -> 1.txt", "renamed -> 3.txt"},
+           {"1.txt=was 1.txt", "2.txt=outsider", "3.txt=was 2.txt"}, {"rename 0: create @to"});
+    addRow("temporary name in use is passed over", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
+           {"renamed -> 2.jpg", "renamed -> 1.jpg"}, {"1.jpg=was 2.jpg", "2.jpg=was 1.jpg", "@to=outsider"},
+           {"move aside 1: create @to"});
+    addRow("moved-aside file whose rename fails goes back to its free old name", {"1.txt", "2.txt"},
+           {"1.txt > 2.txt", "2.txt > 3.txt"}, {"FileGone -> ", "NameTaken -> 2.txt"},
+           {"2.txt=was 2.txt", "3.txt=outsider"}, {"rename 0: delete @from", "rename 1: create @to"});
+    addRow("moved-aside file whose old name went to another file gets a numbered name", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "NameTaken -> 2 (1).jpg"},
+           {"1.jpg=outsider", "2 (1).jpg=was 2.jpg", "2.jpg=was 1.jpg"}, {"rename 1: create @to"});
+    addRow("numbered names in use are passed over", {"1.jpg", "2.jpg", "2 (1).jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "NameTaken -> 2 (2).jpg"},
+           {"1.jpg=outsider", "2 (1).jpg=was 2 (1).jpg", "2 (2).jpg=was 2.jpg", "2.jpg=was 1.jpg"},
+           {"rename 1: create @to"});
+    addRow("numbered name is shortened where it would be too long", {longA, longB},
+           {longA + " > " + longB, longB + " > " + longA},
+           {"renamed -> " + longB, "NameTaken -> " + longBNumbered},
+           {longA + "=outsider", longB + "=was " + longA, longBNumbered + "=was " + longB}, {"rename 1: create @to"});
+    addRow("moved-aside file deleted by another program", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
+           {"renamed -> 2.jpg", "FileGone -> "}, {"2.jpg=was 1.jpg"}, {"rename 1: delete @from"});
+    addRow("run stopped after the first entry", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
+           {"renamed -> 2.jpg", "untouched -> 2 (1).jpg"}, {"2 (1).jpg=was 2.jpg", "2.jpg=was 1.jpg"}, {}, 1);
+}
+
+void TestRenameRun::interference()
+{
+    runAndCheck();
+}
+
+QTEST_GUILESS_MAIN(TestRenameRun)
+#include "tst_renamerun.moc"

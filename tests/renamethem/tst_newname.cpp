@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "renamethem/newname.h"
+#include "renamethem/runreport.h"
+
+#include <QTest>
+
+class TestNewName : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void newName_data();
+    void newName();
+    void numbersWrapAround();
+    void problems_data();
+    void problems();
+    void report();
+};
+
+void TestNewName::newName_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QByteArray>("oldName");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("empty base") << "" << 0 << QByteArray("a.txt") << QByteArray("0.txt");
+    QTest::newRow("no fill to a common width") << "img_" << 10 << QByteArray("x.jpg") << QByteArray("img_10.jpg");
+    QTest::newRow("negative number") << "n" << -3 << QByteArray("x.jpg") << QByteArray("n-3.jpg");
+    QTest::newRow("several dots keep the last") << "a" << 1 << QByteArray("archive.tar.gz") << QByteArray("a1.gz");
+    QTest::newRow("no dot no extension") << "a" << 1 << QByteArray("README") << QByteArray("a1");
+    QTest::newRow("capital extension kept") << "a" << 1 << QByteArray("P.JPG") << QByteArray("a1.JPG");
+    QTest::newRow("leading-dot name is all extension") << "x" << 0 << QByteArray(".profile") << QByteArray("x0.profile");
+    QTest::newRow("Chinese base") << "照片" << 5 << QByteArray("a.png") << QByteArray("照片5.png");
+    QTest::newRow("base used as typed, blanks kept") << " a " << 1 << QByteArray("b.txt") << QByteArray(" a 1.txt");
+    QTest::newRow("extension of a name that is not UTF-8 kept as bytes")
+        << "b" << 2 << QByteArray("caf\xe9.t\xffxt") << QByteArray("b2.t\xffxt");
+    QTest::newRow("a trailing dot is an empty extension") << "b" << 2 << QByteArray("name.") << QByteArray("b2.");
+}
+
+void TestNewName::newName()
+{
+    QFETCH(QString, base);
+    QFETCH(int, number);
+    QFETCH(QByteArray, oldName);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(newFileName(base, number, oldName), expected);
+}
+
+void TestNewName::numbersWrapAround()
+{
+    QCOMPARE(renameNumber(2147483647, 0), 2147483647);
+    QCOMPARE(renameNumber(2147483647, 1), std::int32_t(-2147483647 - 1));
+    QCOMPARE(renameNumber(-3, 2), -1);
+    QCOMPARE(renameNumber(9, 2), 11);
+}
+
+void TestNewName::problems_data()
+{
+    QTest::addColumn<QList<QByteArray>>("oldNames");
+    QTest::addColumn<QList<QByteArray>>("newNames");
+    QTest::addColumn<QList<QByteArray>>("existing");
+    QTest::addColumn<QList<int>>("expected");
+
+    const auto None = int(PlanProblem::None);
+    const auto Taken = int(PlanProblem::NameTaken);
+    const auto Duplicate = int(PlanProblem::DuplicateInBatch);
+    const auto NotAllowed = int(PlanProblem::NameNotAllowed);
+    const auto TooLong = int(PlanProblem::NameTooLong);
+
+    QTest::newRow("free names")
+        << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
+        << QList<QByteArray>{"a.txt", "b.txt"} << QList<int>{None, None};
+    QTest::newRow("name of a file outside the batch")
+        << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
+        << QList<QByteArray>{"a.txt", "b.txt", "1.txt"} << QList<int>{None, Taken};
+    QTest::newRow("a folder's name is taken too")
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"0", "1"}
+        << QList<QByteArray>{"a", "b", "0"} << QList<int>{Taken, None};
+    QTest::newRow("chain within the batch is no conflict")
+        << QList<QByteArray>{"1.txt", "2.txt"} << QList<QByteArray>{"2.txt", "3.txt"}
+        << QList<QByteArray>{"1.txt", "2.txt"} << QList<int>{None, None};
+    QTest::newRow("swap within the batch is no conflict")
+        << QList<QByteArray>{"2.jpg", "1.jpg"} << QList<QByteArray>{"1.jpg", "2.jpg"}
+        << QList<QByteArray>{"1.jpg", "2.jpg"} << QList<int>{None, None};
+    QTest::newRow("same new name twice")
+        << QList<QByteArray>{"a.txt", "b.txt", "c.txt"} << QList<QByteArray>{"x.txt", "y.txt", "x.txt"}
+        << QList<QByteArray>{} << QList<int>{None, None, Duplicate};
+    QTest::newRow("slash in the name")
+        << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"sub/0.txt", "sub/1.txt"}
+        << QList<QByteArray>{"sub"} << QList<int>{NotAllowed, NotAllowed};
+    QTest::newRow("dot and dot-dot")
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{".", ".."}
+        << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed};
+    QTest::newRow("longer than a file name may be")
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{QByteArray(256, 'n'), QByteArray(255, 'n')}
+        << QList<QByteArray>{} << QList<int>{TooLong, None};
+}
+
+void TestNewName::problems()
+{
+    QFETCH(QList<QByteArray>, oldNames);
+    QFETCH(QList<QByteArray>, newNames);
+    QFETCH(QList<QByteArray>, existing);
+    QFETCH(QList<int>, expected);
+    const QList<PlanProblem> problems =
+        checkNewNames(oldNames, newNames, QSet<QByteArray>(existing.cbegin(), existing.cend()));
+    QList<int> actual;
+    for (PlanProblem p : problems)
+        actual.append(int(p));
+    QCOMPARE(actual, expected);
+}
+
+void TestNewName::report()
+{
+    RenameOutcome done;
+    done.oldName = "a.txt";
+    done.newName = "0.txt";
+    done.renamed = true;
+    done.finalName = "0.txt";
+    QCOMPARE(describeRun({done, done}).text, QStringLiteral(" 批量改名成功!"));
+    QVERIFY(describeRun({done}).allRenamed);
+
+    RenameOutcome taken;
+    taken.oldName = "b.txt";
+    taken.newName = "1.txt";
+    taken.failure = RenameFailure::NameTaken;
+    taken.finalName = "b.txt";
+    RenameOutcome stranded;
+    stranded.oldName = "2.txt";
+    stranded.newName = "3.txt";
+    stranded.failure = RenameFailure::NoPermission;
+    stranded.finalName = "2 (1).txt";
+
+    const RunReport report = describeRun({done, taken, stranded});
+    QVERIFY(!report.allRenamed);
+    QVERIFY2(report.text.contains(QStringLiteral("共 3 个文件，已改名 1 个")), qPrintable(report.text));
+    QVERIFY(report.text.contains(QStringLiteral("b.txt → 1.txt：") + failureText(RenameFailure::NameTaken)));
+    QVERIFY(report.text.contains(QStringLiteral("2 (1).txt")));
+    QVERIFY(!report.text.contains(QStringLiteral("a.txt")));
+    QVERIFY(!report.text.contains(QStringLiteral("成功")));
+
+    QList<RenameOutcome> many(30, taken);
+    const RunReport cut = describeRun(many, 20);
+    QCOMPARE(cut.text.count(QStringLiteral("b.txt → ")), 20);
+    QVERIFY(cut.text.contains(QStringLiteral("另有 10 个")));
+}
+
+QTEST_GUILESS_MAIN(TestNewName)
+#include "tst_newname.moc"

@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: MIT
+#include "about/aboutbox.h"
+#include "main/filetablemodel.h"
+#include "main/mainwindow.h"
+#include "main/shareddata.h"
+#include "platform/application.h"
+#include "platform/messagebox.h"
+#include "platform/reportview.h"
+#include "platform/updown.h"
+#include "renamethem/renamedialog.h"
+#include "renamethem/renamepreviewmodel.h"
+#include "testsupport/fixturefolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The rename dialog driven through its handlers, with the main window over a
+// fixture folder. Message boxes are answered through the message seam.
+class TestRenameDialog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fewerThanTwoSelectedIsRefused_data();
+    void fewerThanTwoSelectedIsRefused();
+    void namesComeInListOrder();
+    void previewFollowsBothFields();
+    void invalidStartNumberKeepsTheRows();
+    void invalidStartNumberAtOpeningStillOpens();
+    void previewMarksConflicts();
+    void spinControlStaysWithinItsRange();
+    void moves_data();
+    void moves();
+    void moveWithInvalidNumberSwapsButKeepsRows();
+    void answeringNoRenamesNothing();
+    void applyRenamesReportsAndCloses();
+    void failuresAreReported();
+    void closeDuringRunWaitsForTheRun();
+    void everyCloseEmptiesTheListAndRebuilds();
+
+private:
+    void openMainWindow();
+    void selectRows(const QList<int> &rows);
+    QStringList column(int column) const;
+    QStringList mainNames() const;
+    void openDialogFor(const QList<int> &rows);
+
+    std::unique_ptr<FixtureFolder> m_folder;
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<TAboutBox> m_about;
+    QList<platform::MessageRequest> m_messages;
+    platform::MessageResult m_answer = platform::MessageResult::Yes;
+    QString m_savedCurrent;
+};
+
+void TestRenameDialog::init()
+{
+    m_savedCurrent = QDir::currentPath();
+    m_folder = std::make_unique<FixtureFolder>();
+    QVERIFY(m_folder->isValid());
+    m_messages.clear();
+    m_answer = platform::MessageResult::Yes;
+    platform::setApplicationTitle(QStringLiteral("Quillox 1.0 版  Tamsor"));
+    platform::setMessageHandler([this](const platform::MessageRequest &request) {
+        m_messages.append(request);
+        return request.buttons == platform::MessageButtons::YesNo ? m_answer : platform::MessageResult::Ok;
+    });
+}
+
+void TestRenameDialog::cleanup()
+{
+    m_about.reset();
+    m_form2.reset();
+    m_form1.reset();
+    rename_list.clear();
+    list_files.clear();
+    platform::setMessageHandler({});
+    QDir::setCurrent(m_savedCurrent);
+    m_folder.reset();
+}
+
+void TestRenameDialog::openMainWindow()
+{
+    QVERIFY(QDir::setCurrent(QFile::decodeName(m_folder->path())));
+    m_form1 = std::make_unique<TForm1>();
+    m_form2 = std::make_unique<TForm2>();
+    m_form2->setPauseForTesting([](int) { platform::processMessages(); });
+    m_about = std::make_unique<TAboutBox>();
+}
+
+void TestRenameDialog::selectRows(const QList<int> &rows)
+{
+    QItemSelectionModel *selection = m_form1->ListView1->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+        selection->select(m_form1->ListView1Model->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QStringList TestRenameDialog::column(int column) const
+{
+    QStringList texts;
+    const RenamePreviewModel *model = m_form2->ListView1Model;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
+    return texts;
+}
+
+QStringList TestRenameDialog::mainNames() const
+{
+    QStringList names;
+    for (int row = 0; row < m_form1->ListView1Model->rowCount(); ++row)
+        names.append(m_form1->ListView1Model->index(row, FileTableModel::Name).data().toString());
+    return names;
+}
+
+// Opens the dialog through the command for the given rows of the main list,
+// without entering its modal loop: the command's own steps before showing.
+void TestRenameDialog::openDialogFor(const QList<int> &rows)
+{
+    selectRows(rows);
+    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->hide(); });
+    m_form1->N12Click();
+}
+
+void TestRenameDialog::fewerThanTwoSelectedIsRefused_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("none selected") << QList<int>{};
+    QTest::newRow("one selected") << QList<int>{1};
+}
+
+void TestRenameDialog::fewerThanTwoSelectedIsRefused()
+{
+    QFETCH(QList<int>, rows);
+    QVERIFY(m_folder->addFile("a.txt"));
+    QVERIFY(m_folder->addFile("b.txt"));
+    openMainWindow();
+    selectRows(rows);
+    m_form1->N12Click();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, QStringLiteral("相关信息"));
+    QCOMPARE(m_messages[0].text, QStringLiteral(" 请选择两个以上的文件来批量改名!"));
+    QCOMPARE(m_messages[0].icon, platform::MessageIcon::Information);
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(rename_list.isEmpty());
+}
+
+void TestRenameDialog::namesComeInListOrder()
+{
+    for (const char *name : {"a.txt", "b.jpg", "c.txt", "d.txt", "e.png"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow();
+    selectRows({4, 1});
+    QTimer::singleShot(0, m_form2.get(), [this] {
+        QVERIFY(m_form2->isVisible());
+        QCOMPARE(rename_list, (QList<QByteArray>{"b.jpg", "e.png"}));
+        QCOMPARE(m_form2->file_dir, m_folder->path());
+        QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.png")}));
+        m_form2->BitBtn2->click();
+    });
+    m_form1->N12Click();
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(rename_list.isEmpty());
+}
+
+void TestRenameDialog::previewFollowsBothFields()
+{
+    for (const char *name : {"a.txt", "b.jpg", "c"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow();
+    openDialogFor({0, 1, 2});
+    m_form2->ComboBox1->setEditText(QStringLiteral("img_"));
+    m_form2->Edit1->setText(QStringLiteral("9"));
+    QCOMPARE(column(RenamePreviewModel::OldName),
+             (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.jpg"), QStringLiteral("c")}));
+    QCOMPARE(column(RenamePreviewModel::Arrow),
+             (QStringList{QStringLiteral("-->>"), QStringLiteral("-->>"), QStringLiteral("-->>")}));
+    QCOMPARE(column(RenamePreviewModel::NewName),
+             (QStringList{QStringLiteral("img_9.txt"), QStringLiteral("img_10.jpg"), QStringLiteral("img_11")}));
+    m_form2->Edit1->setText(QStringLiteral("2147483647"));
+    QCOMPARE(column(RenamePreviewModel::NewName).mid(0, 2),
+             (QStringList{QStringLiteral("img_2147483647.txt"), QStringLiteral("img_-2147483648.jpg")}));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestRenameDialog::invalidStartNumberKeepsTheRows()
+{
+    QVERIFY(m_folder->addFile("a.txt"));
+    QVERIFY(m_folder->addFile("b.txt"));
+    openMainWindow();
+    openDialogFor({0, 1});
+    m_form2->Edit1->setText(QStringLiteral("5"));
+    const QStringList before = column(RenamePreviewModel::NewName);
+    m_form2->Edit1->setText(QString());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, QStringLiteral("Quillox 1.0 版  Tamsor"));
+    QCOMPARE(m_messages[0].text, QStringLiteral("'' is not a valid integer value."));
+    QCOMPARE(m_messages[0].icon, platform::MessageIcon::Stop);
+    QCOMPARE(column(RenamePreviewModel::NewName), before);
+    m_form2->Edit1->setText(QStringLiteral("7 "));
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[1].text, QStringLiteral("'7 ' is not a valid integer value."));
+    m_form2->Edit1->setText(QStringLiteral("7"));
+    QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("7.txt"), QStringLiteral("8.txt")}));
+}
+
+void TestRenameDialog::invalidStartNumberAtOpeningStillOpens()
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow();
+    openDialogFor({0, 1});
+    m_form2->Edit1->setText(QStringLiteral("x"));
+    m_form2->close();
+    m_messages.clear();
+
+    selectRows({2, 3});
+    bool shown = false;
+    QTimer::singleShot(0, m_form2.get(), [this, &shown] {
+        shown = m_form2->isVisible();
+        QCOMPARE(column(RenamePreviewModel::OldName), (QStringList{QStringLiteral("c.txt"), QStringLiteral("d.txt")}));
+        QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QString(), QString()}));
+        m_form2->Edit1->setText(QStringLiteral("1"));
+        QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("1.txt"), QStringLiteral("2.txt")}));
+        m_form2->close();
+    });
+    m_form1->N12Click();
+    QVERIFY(shown);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, QStringLiteral("'x' is not a valid integer value."));
+}
+
+void TestRenameDialog::previewMarksConflicts()
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "1.txt"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow(); // order: 1.txt a.txt b.txt c.txt
+    openDialogFor({1, 2, 3});
+    const RenamePreviewModel *model = m_form2->ListView1Model;
+    QVERIFY(model->rows()[0].problem.isEmpty());
+    QVERIFY(!model->rows()[1].problem.isEmpty()); // 1.txt is not in the batch
+    QVERIFY(model->index(1, RenamePreviewModel::NewName).data(Qt::ToolTipRole).toString().contains(QStringLiteral("占用")));
+    QCOMPARE(model->index(1, RenamePreviewModel::NewName).data().toString(), QStringLiteral("1.txt"));
+    m_form2->ComboBox1->setEditText(QStringLiteral("sub/"));
+    QVERIFY(!model->rows()[0].problem.isEmpty());
+    m_form2->ComboBox1->setEditText(QStringLiteral("z"));
+    for (const RenamePreviewModel::Row &row : model->rows())
+        QVERIFY(row.problem.isEmpty());
+}
+
+void TestRenameDialog::spinControlStaysWithinItsRange()
+{
+    QVERIFY(m_folder->addFile("a.txt"));
+    QVERIFY(m_folder->addFile("b.txt"));
+    openMainWindow();
+    openDialogFor({0, 1});
+    m_form2->Edit1->setText(QStringLiteral("99"));
+    m_form2->UpDown1->step(+1);
+    QCOMPARE(m_form2->Edit1->text(), QStringLiteral("100"));
+    m_form2->UpDown1->step(+1);
+    QCOMPARE(m_form2->Edit1->text(), QStringLiteral("100"));
+    m_form2->Edit1->setText(QStringLiteral("0"));
+    m_form2->UpDown1->step(-1);
+    QCOMPARE(m_form2->Edit1->text(), QStringLiteral("0"));
+    m_form2->Edit1->setFocus();
+    QTest::keyClick(m_form2->Edit1, Qt::Key_Up);
+    QCOMPARE(m_form2->Edit1->text(), QStringLiteral("1"));
+    QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("1.txt"), QStringLiteral("2.txt")}));
+}
+
+void TestRenameDialog::moves_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("steps"); // per step: row to select (or '-' for none), then U or D
+    QTest::addColumn<QString>("order"); // one letter per file
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("upVisible");
+    QTest::addColumn<bool>("downVisible");
+
+    QTest::newRow("second of two up") << 2 << "1U" << "ba" << 0 << false << true;
+    QTest::newRow("then down again") << 2 << "1U.D" << "ab" << 1 << true << false;
+    QTest::newRow("last of three up") << 3 << "2U" << "acb" << 1 << true << true;
+    QTest::newRow("middle of three up hides up") << 3 << "1U" << "bac" << 0 << false << true;
+    QTest::newRow("no selection shows both, changes nothing") << 3 << "1U-U" << "bac" << -1 << true << true;
+    QTest::newRow("up at the top changes nothing") << 3 << "0U" << "abc" << 0 << true << true;
+    QTest::newRow("down at the bottom changes nothing") << 3 << "2D" << "abc" << 2 << true << true;
+    QTest::newRow("a click brings the buttons back") << 3 << "1UC" << "bac" << 0 << true << true;
+}
+
+void TestRenameDialog::moves()
+{
+    QFETCH(int, files);
+    QFETCH(QString, steps);
+    QFETCH(QString, order);
+    QFETCH(int, selected);
+    QFETCH(bool, upVisible);
+    QFETCH(bool, downVisible);
+
+    const QList<QByteArray> names{"a.txt", "b.txt", "c.txt"};
+    for (int i = 0; i < files; ++i)
+        QVERIFY(m_folder->addFile(names[i]));
+    openMainWindow();
+    QList<int> all;
+    for (int i = 0; i < files; ++i)
+        all.append(i);
+    openDialogFor(all);
+    m_form2->Edit1->setText(QStringLiteral("1"));
+    m_form2->show();
+
+    QItemSelectionModel *selection = m_form2->ListView1->selectionModel();
+    for (QChar step : steps) {
+        if (step.isDigit()) {
+            selection->setCurrentIndex(m_form2->ListView1Model->index(step.digitValue(), 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } else if (step == u'-') {
+            selection->clear();
+        } else if (step == u'U') {
+            m_form2->BitBtn3Click();
+        } else if (step == u'D') {
+            m_form2->BitBtn4Click();
+        } else if (step == u'C') {
+            QTest::mouseClick(m_form2->ListView1->viewport(), Qt::LeftButton, {},
+                              m_form2->ListView1->visualRect(m_form2->ListView1Model->index(0, 0)).center());
+        }
+    }
+    QStringList expectedOld;
+    QStringList expectedNew;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        expectedOld.append(QString(order[i]) + QStringLiteral(".txt"));
+        expectedNew.append(QString::number(i + 1) + QStringLiteral(".txt"));
+    }
+    QCOMPARE(column(RenamePreviewModel::OldName), expectedOld);
+    QCOMPARE(column(RenamePreviewModel::NewName), expectedNew);
+    QList<QByteArray> expectedList;
+    for (const QString &name : expectedOld)
+        expectedList.append(name.toUtf8());
+    QCOMPARE(rename_list, expectedList);
+    const QModelIndexList rows = selection->selectedRows();
+    QCOMPARE(rows.isEmpty() ? -1 : rows.first().row(), selected);
+    QCOMPARE(m_form2->BitBtn3->isVisibleTo(m_form2.get()), upVisible);
+    QCOMPARE(m_form2->BitBtn4->isVisibleTo(m_form2.get()), downVisible);
+    m_form2->hide();
+}
+
+void TestRenameDialog::moveWithInvalidNumberSwapsButKeepsRows()
+{
+    QVERIFY(m_folder->addFile("a.txt"));
+    QVERIFY(m_folder->addFile("b.txt"));
+    openMainWindow();
+    openDialogFor({0, 1});
+    m_form2->ListView1->selectionModel()->setCurrentIndex(
+        m_form2->ListView1Model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_form2->Edit1->setText(QStringLiteral("bad"));
+    m_messages.clear();
+    platform::guarded([this] { m_form2->BitBtn3Click(); });
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(rename_list, (QList<QByteArray>{"b.txt", "a.txt"}));
+    QCOMPARE(column(RenamePreviewModel::OldName), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    QVERIFY(m_form2->BitBtn3->isVisibleTo(m_form2.get()));
+    QVERIFY(m_form2->BitBtn4->isVisibleTo(m_form2.get()));
+    m_form2->Edit1->setText(QStringLiteral("0"));
+    QCOMPARE(column(RenamePreviewModel::OldName), (QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
+}
+
+void TestRenameDialog::answeringNoRenamesNothing()
+{
+    QVERIFY(m_folder->addFile("a.txt"));
+    QVERIFY(m_folder->addFile("b.txt"));
+    openMainWindow();
+    openDialogFor({0, 1});
+    m_form2->show();
+    m_answer = platform::MessageResult::No;
+    m_form2->BitBtn1Click();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, QStringLiteral("操作信息"));
+    QCOMPARE(m_messages[0].text, QStringLiteral(" 你确定要批量更改这些文件名吗？"));
+    QCOMPARE(m_messages[0].buttons, platform::MessageButtons::YesNo);
+    QVERIFY(m_form2->isVisible());
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"a.txt", "b.txt"}));
+    QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("0.txt"), QStringLiteral("1.txt")}));
+    m_form2->hide();
+}
+
+void TestRenameDialog::applyRenamesReportsAndCloses()
+{
+    QVERIFY(m_folder->addFileWithContent("a.txt", "A"));
+    QVERIFY(m_folder->addFileWithContent("b.txt", "B"));
+    openMainWindow();
+    selectRows({0, 1});
+    QList<int> rowsSeen;
+    m_form2->setPauseForTesting([this, &rowsSeen](int) {
+        rowsSeen.append(m_form2->ListView1Model->rowCount());
+        QVERIFY(!m_form2->BitBtn1->isEnabled());
+        QVERIFY(!m_form2->Edit1->isEnabled());
+        platform::processMessages();
+    });
+    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    m_form1->N12Click();
+
+    QCOMPARE(rowsSeen, (QList<int>{1, 1, 2, 2, 2}));
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[1].title, QStringLiteral("完成信息"));
+    QCOMPARE(m_messages[1].text, QStringLiteral(" 批量改名成功!"));
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(m_form2->BitBtn1->isEnabled());
+    QCOMPARE(m_folder->content("0.txt"), QByteArray("A"));
+    QCOMPARE(m_folder->content("1.txt"), QByteArray("B"));
+    QCOMPARE(mainNames(), (QStringList{QStringLiteral("0.txt"), QStringLiteral("1.txt")}));
+    QVERIFY(m_form1->ListView1->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(rename_list.isEmpty());
+}
+
+void TestRenameDialog::failuresAreReported()
+{
+    QVERIFY(m_folder->addFileWithContent("a.txt", "A"));
+    QVERIFY(m_folder->addFileWithContent("b.txt", "B"));
+    QVERIFY(m_folder->addFileWithContent("1.txt", "outsider"));
+    openMainWindow(); // 1.txt a.txt b.txt
+    selectRows({1, 2});
+    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    m_form1->N12Click();
+
+    QCOMPARE(m_messages.size(), 2);
+    const QString report = m_messages[1].text;
+    QVERIFY2(!report.contains(QStringLiteral("成功")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("共 2 个文件，已改名 1 个")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("b.txt → 1.txt")), qPrintable(report));
+    QCOMPARE(m_folder->content("1.txt"), QByteArray("outsider"));
+    QCOMPARE(m_folder->content("0.txt"), QByteArray("A"));
+    QCOMPARE(m_folder->content("b.txt"), QByteArray("B"));
+    QCOMPARE(mainNames(), (QStringList{QStringLiteral("0.txt"), QStringLiteral("1.txt"), QStringLiteral("b.txt")}));
+}
+
+void TestRenameDialog::closeDuringRunWaitsForTheRun()
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow();
+    selectRows({0, 1, 2});
+    int pauses = 0;
+    int formCloses = 0;
+    m_form2->setPauseForTesting([this, &pauses](int) {
+        if (++pauses == 2)
+            m_form2->close(); // the title-bar close box, mid-run
+        platform::processMessages();
+    });
+    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    const int rebuildsBefore = m_form1->rebuildCount();
+    m_form1->N12Click();
+    formCloses = m_form1->rebuildCount() - rebuildsBefore;
+
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"0.txt", "1.txt", "2.txt"}));
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[1].text, QStringLiteral(" 批量改名成功!"));
+    QCOMPARE(formCloses, 1);
+    QVERIFY(!m_form2->isVisible());
+}
+
+void TestRenameDialog::everyCloseEmptiesTheListAndRebuilds()
+{
+    QVERIFY(m_folder->addFile("a.txt"));
+    QVERIFY(m_folder->addFile("b.txt"));
+    openMainWindow();
+    selectRows({0, 1});
+    QTimer::singleShot(0, m_form2.get(), [this] {
+        m_form2->ListView1->selectionModel()->setCurrentIndex(
+            m_form2->ListView1Model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_form2->BitBtn4Click(); // nothing below: stays as it is
+        m_form2->BitBtn3Click();
+        QVERIFY(!m_form2->BitBtn3->isVisibleTo(m_form2.get()));
+        QVERIFY(m_folder->addFile("new.txt"));
+        m_form2->BitBtn2->click();
+    });
+    const int rebuildsBefore = m_form1->rebuildCount();
+    m_form1->N12Click();
+    QCOMPARE(m_form1->rebuildCount() - rebuildsBefore, 1);
+    QVERIFY(rename_list.isEmpty());
+    QVERIFY(m_form2->BitBtn3->isVisibleTo(m_form2.get()));
+    QVERIFY(m_form2->BitBtn4->isVisibleTo(m_form2.get()));
+    QVERIFY(mainNames().contains(QStringLiteral("new.txt")));
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"a.txt", "b.txt", "new.txt"}));
+}
+
+QTEST_MAIN(TestRenameDialog)
+#include "tst_renamedialog.moc"
