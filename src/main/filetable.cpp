@@ -4,8 +4,6 @@
 #include "platform/fileextension.h"
 #include "platform/nativename.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 void appendPadded(QString &out, int value, int width)
@@ -45,18 +43,42 @@ std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file)
 
 QString timeSeparator(const QLocale &locale)
 {
-    // The separator is whatever stands between the hours and the minutes of
-    // the locale's time format, quotes removed.
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    static const QRegularExpression between(QStringLiteral("[hH]+([^hHm]*)m"));
-    const QRegularExpressionMatch match = between.match(format);
-    if (!match.hasMatch())
-        return QStringLiteral(":");
-    QString separator = match.captured(1);
-    separator.remove(u'\'');
-    if (separator.size() > 1)
-        return QStringLiteral(":");
-    return separator;
+    // The short format: the long one of some locales spells the time out
+    // ("H時mm分ss秒") where the short one has the plain separator.
+    return timeSeparatorOf(locale.timeFormat(QLocale::ShortFormat));
+}
+
+QString timeSeparatorOf(QStringView timeFormat)
+{
+    // The literal text between the last hour letter and the first minute
+    // letter after it. Text in quotes is literal, whatever letters it holds;
+    // two quotes in a row stand for one quote, inside quotes or out.
+    QString between;
+    bool afterHours = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < timeFormat.size(); ++i) {
+        const QChar c = timeFormat[i];
+        if (c == u'\'') {
+            if (i + 1 < timeFormat.size() && timeFormat[i + 1] == u'\'') {
+                ++i;
+                between += c;
+            } else {
+                quoted = !quoted;
+            }
+            continue;
+        }
+        if (quoted) {
+            between += c;
+        } else if (c == u'h' || c == u'H') {
+            afterHours = true;
+            between.clear();
+        } else if (c == u'm' && afterHours) {
+            return between.size() > 1 ? QStringLiteral(":") : between;
+        } else {
+            between += c;
+        }
+    }
+    return QStringLiteral(":");
 }
 
 QString dateText(const platform::LocalTime &time, const QString &separator)

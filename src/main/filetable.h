@@ -28,10 +28,12 @@ QString getfilesize(const platform::FileStat &file);
 // The file's last write in local time; none when the file was not found.
 std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file);
 
-// The time separator of the date texts: the first character of the locale's
-// separator between hours and minutes; ":" when that is longer than one
-// character or can't be found; nothing when the locale has none.
+// The time separator of the date texts: the locale's separator between hours
+// and minutes, taken from its short time format; ":" when that is longer
+// than one character or can't be found; nothing when the locale has none.
 QString timeSeparator(const QLocale &locale);
+// The same, read from a time format in QLocale's notation.
+QString timeSeparatorOf(QStringView timeFormat);
 
 // "yyyy--mm--dd , hh:mm:ss", every number padded with zeros, with the given
 // time separator between hours, minutes and seconds.

@@ -6,9 +6,25 @@
 namespace platform {
 namespace {
 
-bool sameLetter(QChar a, QChar b)
+// Names are matched character by character, a character outside the basic
+// plane (a surrogate pair) counting as one.
+struct CodePoint
 {
-    return a == b || a.toCaseFolded() == b.toCaseFolded();
+    char32_t value;
+    qsizetype length; // in UTF-16 units
+};
+
+CodePoint codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+bool sameLetter(char32_t a, char32_t b)
+{
+    return a == b || QChar::toCaseFolded(a) == QChar::toCaseFolded(b);
 }
 
 bool matchesPlain(QStringView pattern, QStringView name)
@@ -21,15 +37,22 @@ bool matchesPlain(QStringView pattern, QStringView name)
         if (p < pattern.size() && pattern[p] == u'*') {
             starAt = ++p;
             starMatched = n;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || sameLetter(pattern[p], name[n]))) {
-            ++p;
-            ++n;
-        } else if (starAt >= 0) {
-            p = starAt;
-            n = ++starMatched;
-        } else {
-            return false;
+            continue;
         }
+        if (p < pattern.size()) {
+            const CodePoint wanted = codePointAt(pattern, p);
+            const CodePoint found = codePointAt(name, n);
+            if (wanted.value == U'?' || sameLetter(wanted.value, found.value)) {
+                p += wanted.length;
+                n += found.length;
+                continue;
+            }
+        }
+        if (starAt < 0)
+            return false;
+        p = starAt;
+        starMatched += codePointAt(name, starMatched).length;
+        n = starMatched;
     }
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;

@@ -26,6 +26,11 @@ void TestWildcard::matches_data()
     QTest::newRow("question mark is one character") << "a?c" << "abc" << true;
     QTest::newRow("question mark is not zero characters") << "a?c" << "ac" << false;
     QTest::newRow("question mark matches a Chinese character") << "?.txt" << "中.txt" << true;
+    QTest::newRow("question mark matches a Chinese character outside the basic plane")
+        << "?.txt" << "\U00020BB7.txt" << true;
+    QTest::newRow("two question marks are too many for one such character")
+        << "??.txt" << "\U00020BB7.txt" << false;
+    QTest::newRow("letters outside the basic plane ignore case") << "\U00010400*" << "\U00010428.txt" << true;
     QTest::newRow("star matches nothing") << "a*b" << "ab" << true;
     QTest::newRow("star backtracks") << "*ab*ab" << "xabyabab" << true;
     QTest::newRow("star does not rescue a wrong ending") << "*ab" << "abx" << false;

@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+#include "platform/filelistbox.h"
+#include "testsupport/fixturefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <stdexcept>
+#include <unistd.h>
+
+using platform::FileListBox;
+
+namespace {
+
+QStringList textsOf(const FileListBox &list)
+{
+    QStringList texts;
+    for (const platform::ListedName &name : list.items())
+        texts.append(name.text);
+    return texts;
+}
+
+bool enter(const FixtureFolder &folder)
+{
+    return QDir::setCurrent(QFile::decodeName(folder.path()));
+}
+
+// Qt cannot remove names that are not valid UTF-8, so the fixture folder
+// would stay behind: such files are removed here by their bytes.
+class RawNames
+{
+public:
+    explicit RawNames(FixtureFolder &folder) : m_folder(folder) {}
+    ~RawNames()
+    {
+        for (const QByteArray &name : std::as_const(m_names))
+            ::unlink(m_folder.pathOf(name).constData());
+    }
+    RawNames(const RawNames &) = delete;
+    RawNames &operator=(const RawNames &) = delete;
+
+    bool add(const QByteArray &name)
+    {
+        m_names.append(name);
+        return m_folder.addFile(name);
+    }
+
+private:
+    FixtureFolder &m_folder;
+    QList<QByteArray> m_names;
+};
+
+QByteArray realPath(const QByteArray &path)
+{
+    return QFile::encodeName(QDir(QFile::decodeName(path)).canonicalPath());
+}
+
+} // namespace
+
+class TestFileListBox : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void listing_data();
+    void listing();
+
+    void namesThatAreNotUtf8KeepTheirBytes();
+    void linkIsListedWithItsOwnName();
+
+    void busyFromTheHundredAndFirstName_data();
+    void busyFromTheHundredAndFirstName();
+    void busyEndsAlsoWhenTheReadingFails();
+
+    void sameMaskDoesNotReadAgain();
+    void updateListsItsOwnFolder();
+    void setDirectoryMovesTheCurrentFolder();
+    void setDirectoryToAMissingFolderStaysWhereItWas();
+
+private:
+    std::unique_ptr<FixtureFolder> m_folder;
+};
+
+// One folder with everything the listing must leave out next to what it
+// must show.
+void TestFileListBox::init()
+{
+    m_folder = std::make_unique<FixtureFolder>();
+    FixtureFolder &f = *m_folder;
+    QVERIFY(f.isValid());
+    QVERIFY(f.addFile("b.txt", 10));
+    QVERIFY(f.addFile("A.txt", 20));
+    QVERIFY(f.addFile("c.TXT"));
+    QVERIFY(f.addFile("readme"));
+    QVERIFY(f.addFile("readonly.txt"));
+    QVERIFY(::chmod(f.pathOf("readonly.txt").constData(), 0444) == 0);
+    QVERIFY(f.addFile("locked.txt"));
+    QVERIFY(::chmod(f.pathOf("locked.txt").constData(), 0000) == 0);
+    QVERIFY(f.addFile("zero.txt"));
+    QVERIFY(f.setModified("zero.txt", 0));
+    QVERIFY(f.addFile(".hidden.txt"));
+    QVERIFY(f.addFile(".profile"));
+    QVERIFY(f.addPipe("pipe.txt"));
+    QVERIFY(f.addFolder("folder.txt"));
+    QVERIFY(f.addFolder("sub"));
+    QVERIFY(f.addFile("sub/inner.txt"));
+    QVERIFY(f.addFile("sub/inner.doc"));
+    QVERIFY(f.addLink("link.txt", "b.txt"));
+    QVERIFY(f.addLink("dangling.txt", "gone.txt"));
+    QVERIFY(f.addLink("folderlink.txt", "sub"));
+    QVERIFY(f.addLink(".hiddenlink.txt", "b.txt"));
+    QVERIFY(enter(f));
+}
+
+void TestFileListBox::listing_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList allTxt{QStringLiteral("A.txt"), QStringLiteral("b.txt"), QStringLiteral("c.TXT"),
+                             QStringLiteral("link.txt"), QStringLiteral("locked.txt"),
+                             QStringLiteral("readonly.txt"), QStringLiteral("zero.txt")};
+    QStringList twice;
+    for (const QString &name : allTxt)
+        twice << name << name;
+    QStringList all = allTxt;
+    all.insert(all.indexOf(QStringLiteral("readonly.txt")), QStringLiteral("readme"));
+
+    // Hidden names, the pipe, folders, links to folders and dangling links
+    // never show; read-only and unreadable files and a link to a file do.
+    QTest::newRow("star dot star lists every ordinary file") << QStringLiteral("*.*") << all;
+    QTest::newRow("extension pattern ignores case") << QStringLiteral("*.txt") << allTxt;
+    QTest::newRow("two patterns matching the same files list them twice, adjacent")
+        << QStringLiteral("*.txt;*.TXT") << twice;
+    QTest::newRow("trailing semicolon adds nothing") << QStringLiteral("*.txt;") << allTxt;
+    QTest::newRow("leading semicolon adds nothing") << QStringLiteral(";*.txt") << allTxt;
+    QTest::newRow("two semicolons in a row add nothing") << QStringLiteral("readme;;b.txt")
+                                                          << QStringList{QStringLiteral("b.txt"), QStringLiteral("readme")};
+    QTest::newRow("empty mask lists nothing") << QString() << QStringList();
+    QTest::newRow("lone semicolon lists nothing") << QStringLiteral(";") << QStringList();
+    QTest::newRow("pattern that matches nothing") << QStringLiteral("*.jpg") << QStringList();
+    QTest::newRow("blank before a pattern counts") << QStringLiteral("*.txt; readme") << allTxt;
+    QTest::newRow("pattern naming a hidden file finds nothing") << QStringLiteral(".profile") << QStringList();
+    QTest::newRow("pattern naming the pipe finds nothing") << QStringLiteral("pipe.txt") << QStringList();
+    QTest::newRow("pattern with a folder part lists that folder's names")
+        << QStringLiteral("sub/*.txt") << QStringList{QStringLiteral("inner.txt")};
+    QTest::newRow("absolute folder part") << QStringLiteral("@/sub/*.doc")
+                                          << QStringList{QStringLiteral("inner.doc")};
+    QTest::newRow("folder names merge into the folder's own in order")
+        << QStringLiteral("sub/inner.*;readme;b.txt")
+        << QStringList{QStringLiteral("b.txt"), QStringLiteral("inner.doc"), QStringLiteral("inner.txt"),
+                       QStringLiteral("readme")};
+    QTest::newRow("folder part naming no folder adds nothing") << QStringLiteral("nosuch/*.*;readme")
+                                                               << QStringList{QStringLiteral("readme")};
+    QTest::newRow("folder part without a name pattern finds nothing") << QStringLiteral("sub/")
+                                                                       << QStringList();
+}
+
+void TestFileListBox::listing()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, expected);
+
+    // "@" stands for the fixture folder, which exists only once a row runs.
+    mask.replace(u'@', QFile::decodeName(m_folder->path()));
+
+    FileListBox list(QLocale::c());
+    list.setMask(mask);
+    list.update();
+    QCOMPARE(textsOf(list), expected);
+    QCOMPARE(list.count(), expected.size());
+}
+
+void TestFileListBox::namesThatAreNotUtf8KeepTheirBytes()
+{
+    const QByteArray latin1 = "caf\xe9.txt";
+    const QByteArray broken = "caf\xff.txt";
+    RawNames raw(*m_folder);
+    QVERIFY(raw.add(latin1));
+    QVERIFY(raw.add(broken));
+
+    FileListBox list(QLocale::c());
+    list.setMask(QStringLiteral("caf*"));
+    list.update();
+    QCOMPARE(list.count(), 2);
+    QList<QByteArray> natives{list.items()[0].native, list.items()[1].native};
+    std::sort(natives.begin(), natives.end());
+    QCOMPARE(natives, (QList<QByteArray>{latin1, broken}));
+    for (const platform::ListedName &name : list.items()) {
+        QVERIFY2(name.text.startsWith(QStringLiteral("caf")) && name.text.endsWith(QStringLiteral(".txt")),
+                 qPrintable(name.text));
+        QCOMPARE(name.text.size(), 8); // one stand-in for the undecodable byte
+    }
+}
+
+void TestFileListBox::linkIsListedWithItsOwnName()
+{
+    FileListBox list(QLocale::c());
+    list.setMask(QStringLiteral("link.*"));
+    list.update();
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.items()[0].native, QByteArray("link.txt"));
+    QCOMPARE(list.items()[0].text, QStringLiteral("link.txt"));
+}
+
+void TestFileListBox::busyFromTheHundredAndFirstName_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QList<bool>>("expected");
+
+    QTest::newRow("100 names never show busy") << 100 << QStringLiteral("f*") << QList<bool>();
+    QTest::newRow("101 names show busy once, then end it") << 101 << QStringLiteral("f*")
+                                                           << QList<bool>{true, false};
+    QTest::newRow("many names show busy once") << 450 << QStringLiteral("f*") << QList<bool>{true, false};
+    QTest::newRow("51 files matched twice make 102 names") << 51 << QStringLiteral("f*;*.dat")
+                                                           << QList<bool>{true, false};
+    QTest::newRow("names the mask leaves out do not count") << 150 << QStringLiteral("f0*")
+                                                            << QList<bool>();
+}
+
+void TestFileListBox::busyFromTheHundredAndFirstName()
+{
+    QFETCH(int, files);
+    QFETCH(QString, mask);
+    QFETCH(QList<bool>, expected);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < files; ++i)
+        QVERIFY(folder.addFile(QByteArray("f") + QByteArray::number(i + 1000) + ".dat"));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(folder.addFile(QByteArray(".f") + QByteArray::number(i) + ".dat"));
+    QVERIFY(enter(folder));
+
+    FileListBox list(QLocale::c());
+    QList<bool> calls;
+    list.setBusyHook([&calls](bool busy) { calls.append(busy); });
+    list.setMask(mask);
+    calls.clear();
+    list.update();
+    QCOMPARE(calls, expected);
+}
+
+void TestFileListBox::busyEndsAlsoWhenTheReadingFails()
+{
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < 101; ++i)
+        QVERIFY(folder.addFile("f" + QByteArray::number(i + 1000)));
+    QVERIFY(enter(folder));
+
+    FileListBox list(QLocale::c());
+    QList<bool> calls;
+    list.setBusyHook([&calls](bool busy) {
+        calls.append(busy);
+        if (busy)
+            throw std::runtime_error("interrupted");
+    });
+    calls.clear();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.update());
+    QCOMPARE(calls, (QList<bool>{true, false}));
+}
+
+void TestFileListBox::sameMaskDoesNotReadAgain()
+{
+    FileListBox list(QLocale::c());
+    list.setMask(QStringLiteral("*.txt"));
+    const qsizetype before = list.count();
+    QVERIFY(m_folder->addFile("new.txt"));
+
+    list.setMask(QStringLiteral("*.txt"));
+    QCOMPARE(list.count(), before);
+
+    // Another letter case is another mask.
+    list.setMask(QStringLiteral("*.TXT"));
+    QCOMPARE(list.count(), before + 1);
+    QVERIFY(textsOf(list).contains(QStringLiteral("new.txt")));
+}
+
+void TestFileListBox::updateListsItsOwnFolder()
+{
+    FileListBox list(QLocale::c());
+    list.setMask(QStringLiteral("*.txt"));
+    const QStringList before = textsOf(list);
+    QVERIFY(!before.isEmpty());
+
+    QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+    list.update();
+    QCOMPARE(textsOf(list), before);
+    QCOMPARE(realPath(QFile::encodeName(QDir::currentPath())), realPath(m_folder->path()));
+}
+
+void TestFileListBox::setDirectoryMovesTheCurrentFolder()
+{
+    FileListBox list(QLocale::c());
+    QCOMPARE(list.directory(), realPath(m_folder->path()));
+
+    // A relative folder is taken from the list's folder, wherever the
+    // process is.
+    QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+    list.setDirectory("sub");
+    QCOMPARE(list.directory(), realPath(m_folder->pathOf("sub")));
+    QCOMPARE(QFile::encodeName(QDir::currentPath()), list.directory());
+    QCOMPARE(textsOf(list), (QStringList{QStringLiteral("inner.doc"), QStringLiteral("inner.txt")}));
+
+    list.setDirectory(m_folder->path());
+    QCOMPARE(list.directory(), realPath(m_folder->path()));
+    QVERIFY(textsOf(list).contains(QStringLiteral("readme")));
+}
+
+void TestFileListBox::setDirectoryToAMissingFolderStaysWhereItWas()
+{
+    FileListBox list(QLocale::c());
+    list.setDirectory(m_folder->pathOf("sub"));
+    QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+
+    list.setDirectory(m_folder->pathOf("nosuch"));
+    QCOMPARE(list.directory(), realPath(m_folder->pathOf("sub")));
+    QCOMPARE(textsOf(list), (QStringList{QStringLiteral("inner.doc"), QStringLiteral("inner.txt")}));
+
+    // A file where a folder is expected is refused the same way.
+    list.setDirectory(m_folder->pathOf("b.txt"));
+    QCOMPARE(list.directory(), realPath(m_folder->pathOf("sub")));
+}
+
+QTEST_GUILESS_MAIN(TestFileListBox)
+#include "tst_filelistbox.moc"

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// The order of the listing under the C locale (LANG=C.UTF-8).
+#include "platform/filelistbox.h"
+#include "platform/namecollator.h"
+#include "testsupport/fixturefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestNameOrder : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void systemLocaleIsC();
+    void order_data();
+    void order();
+    void compare_data();
+    void compare();
+};
+
+void TestNameOrder::systemLocaleIsC()
+{
+    QCOMPARE(QLocale::system().language(), QLocale::C);
+}
+
+void TestNameOrder::order_data()
+{
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("letter case is ignored")
+        << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("c.txt"),
+                       QStringLiteral("D.txt")};
+    QTest::newRow("digits compare as characters")
+        << QStringList{QStringLiteral("a1"), QStringLiteral("a10"), QStringLiteral("a100"), QStringLiteral("a2")};
+    QTest::newRow("digits as characters with letter case mixed")
+        << QStringList{QStringLiteral("file10.txt"), QStringLiteral("File2.txt"), QStringLiteral("FILE3.txt")};
+    QTest::newRow("a name before its longer namesakes")
+        << QStringList{QStringLiteral("ab"), QStringLiteral("AB.txt"), QStringLiteral("abc")};
+    QTest::newRow("upper-case letters after lower-case ones when ignoring case")
+        << QStringList{QStringLiteral("alpha"), QStringLiteral("Zulu"), QStringLiteral("zz")};
+}
+
+void TestNameOrder::order()
+{
+    QFETCH(QStringList, expected);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    // Created in reverse byte order, so that neither creation order nor
+    // byte order gives the expected one by chance.
+    QList<QByteArray> names;
+    for (const QString &name : std::as_const(expected))
+        names.append(QFile::encodeName(name));
+    std::sort(names.begin(), names.end(), std::greater<>());
+    for (const QByteArray &name : std::as_const(names))
+        QVERIFY(folder.addFile(name));
+    QVERIFY(QDir::setCurrent(QFile::decodeName(folder.path())));
+
+    platform::FileListBox list;
+    list.update();
+    QStringList listed;
+    for (const platform::ListedName &name : list.items())
+        listed.append(name.text);
+    QCOMPARE(listed, expected);
+}
+
+void TestNameOrder::compare_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected"); // the sign
+
+    const QLocale c = QLocale::c();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QTest::newRow("C: case ignored") << c << QStringLiteral("a") << QStringLiteral("B") << -1;
+    QTest::newRow("C: case ignored, other way") << c << QStringLiteral("B") << QStringLiteral("a") << 1;
+    QTest::newRow("C: same letters in other case are equal") << c << QStringLiteral("ABC.txt")
+                                                             << QStringLiteral("abc.TXT") << 0;
+    QTest::newRow("C: digits as characters") << c << QStringLiteral("a10") << QStringLiteral("a2") << -1;
+    QTest::newRow("Chinese: by pinyin") << chinese << QStringLiteral("阿") << QStringLiteral("北") << -1;
+    QTest::newRow("Chinese: case ignored") << chinese << QStringLiteral("b") << QStringLiteral("A") << 1;
+    QTest::newRow("Chinese: same letters in other case are equal") << chinese << QStringLiteral("ABC")
+                                                                   << QStringLiteral("abc") << 0;
+    QTest::newRow("Chinese: digits as characters") << chinese << QStringLiteral("照片10")
+                                                   << QStringLiteral("照片2") << -1;
+}
+
+void TestNameOrder::compare()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+
+    const platform::NameCollator collator(locale);
+    const int result = collator.compare(a, b);
+    QCOMPARE((result > 0) - (result < 0), expected);
+}
+
+QTEST_GUILESS_MAIN(TestNameOrder)
+#include "tst_nameorder.moc"

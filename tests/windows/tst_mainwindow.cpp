@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+// The main window over a fixture folder: its rows, refresh, the error
+// display of its handlers, its menus, exit and the date column's width.
+#include "about/aboutbox.h"
+#include "main/filetablemodel.h"
+#include "main/mainwindow.h"
+#include "main/shareddata.h"
+#include "platform/application.h"
+#include "platform/exceptions.h"
+#include "platform/messagebox.h"
+#include "platform/reportview.h"
+#include "renamethem/renamedialog.h"
+#include "testsupport/fixturefolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using platform::MessageRequest;
+
+namespace {
+
+const QString applicationTitle = QStringLiteral("Quillox 1.0 版  Tamsor");
+
+using Row = QStringList; // name, type, size, date
+
+QList<Row> rowsOf(const FileTableModel &model)
+{
+    QList<Row> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        Row row;
+        for (int c = 0; c < FileTableModel::ColumnCount; ++c)
+            row.append(model.index(r, c).data().toString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList namesOf(const FileTableModel &model)
+{
+    QStringList names;
+    for (int r = 0; r < model.rowCount(); ++r)
+        names.append(model.index(r, FileTableModel::Name).data().toString());
+    return names;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsTheRowsOfItsFolder();
+    void refreshShowsAFileAddedAfterwards();
+    void errorInAHandlerGoesToTheErrorDisplay();
+    void menusCarryTheirAccelerators();
+    void exitClosesWithoutAQuestion_data();
+    void exitClosesWithoutAQuestion();
+    void dateColumnTakesTheWidthLeft_data();
+    void dateColumnTakesTheWidthLeft();
+    void aboutBoxFromMenuAndToolBar();
+
+private:
+    std::unique_ptr<FixtureFolder> m_folder;
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<TAboutBox> m_aboutBox;
+    QList<MessageRequest> m_messages;
+};
+
+void TestMainWindow::initTestCase()
+{
+    platform::setApplicationTitle(applicationTitle);
+}
+
+void TestMainWindow::init()
+{
+    m_messages.clear();
+    platform::setMessageHandler([this](const MessageRequest &request) {
+        m_messages.append(request);
+        return platform::MessageResult::Ok;
+    });
+
+    m_folder = std::make_unique<FixtureFolder>();
+    FixtureFolder &f = *m_folder;
+    QVERIFY(f.isValid());
+    QVERIFY(f.addFile("b.txt", 2500));
+    QVERIFY(f.setModified("b.txt", 1078664709)); // 2004-03-07 14:05:09 in Berlin
+    QVERIFY(f.addFile("A.JPG"));
+    QVERIFY(f.setModified("A.JPG", 1626343201)); // 2021-07-15 12:00:01, summer time
+    QVERIFY(f.addFile("readme", 5000000000));
+    QVERIFY(f.setModified("readme", 0));
+    QVERIFY(f.addFile(".hidden"));
+    QVERIFY(f.addFolder("sub.d"));
+    QVERIFY(f.addPipe("pipe"));
+    QVERIFY(QDir::setCurrent(QFile::decodeName(f.path())));
+
+    m_form1 = std::make_unique<TForm1>();
+    m_form2 = std::make_unique<TForm2>();
+    m_aboutBox = std::make_unique<TAboutBox>();
+    QCOMPARE(Form1, m_form1.get());
+    QCOMPARE(AboutBox, m_aboutBox.get());
+}
+
+void TestMainWindow::cleanup()
+{
+    m_aboutBox.reset();
+    m_form2.reset();
+    m_form1.reset();
+    m_folder.reset();
+    platform::setMessageHandler({});
+}
+
+void TestMainWindow::showsTheRowsOfItsFolder()
+{
+    const QList<Row> expected{
+        {QStringLiteral("A.JPG"), QStringLiteral(".JPG"), QStringLiteral("1 KB"),
+         QStringLiteral("2021--07--15 , 12:00:01")},
+        {QStringLiteral("b.txt"), QStringLiteral(".txt"), QStringLiteral("2 KB"),
+         QStringLiteral("2004--03--07 , 14:05:09")},
+        {QStringLiteral("readme"), QString(), QStringLiteral("5000000 KB"),
+         QStringLiteral("1970--01--01 , 01:00:00")},
+    };
+    QCOMPARE(rowsOf(*m_form1->ListView1Model), expected);
+    QVERIFY(m_messages.isEmpty());
+
+    // The table behind the rows is aligned with them.
+    QCOMPARE(list_files.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QCOMPARE(list_files[i].filename, expected[i][0]);
+
+    const QStringList headers{QStringLiteral("文件名"), QStringLiteral("类型"), QStringLiteral("大小"),
+                              QStringLiteral("修改日期")};
+    for (int c = 0; c < headers.size(); ++c)
+        QCOMPARE(m_form1->ListView1Model->headerData(c, Qt::Horizontal).toString(), headers[c]);
+    for (int r = 0; r < m_form1->ListView1Model->rowCount(); ++r) {
+        const QModelIndex name = m_form1->ListView1Model->index(r, FileTableModel::Name);
+        QVERIFY(!name.data(Qt::DecorationRole).value<QIcon>().isNull());
+    }
+    QVERIFY(m_form1->ListView1->selectionModel()->selectedRows().isEmpty());
+}
+
+void TestMainWindow::refreshShowsAFileAddedAfterwards()
+{
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    m_form1->ListView1->selectAll();
+    QCOMPARE(m_form1->ListView1->selectionModel()->selectedRows().size(), 3);
+
+    QVERIFY(m_folder->addFile("C.txt", 2000));
+    QCOMPARE(m_form1->ListView1Model->rowCount(), 3); // nothing watches the folder
+
+    QTest::mouseClick(m_form1->BitBtn1, Qt::LeftButton);
+    QCOMPARE(namesOf(*m_form1->ListView1Model),
+             (QStringList{QStringLiteral("A.JPG"), QStringLiteral("b.txt"), QStringLiteral("C.txt"),
+                          QStringLiteral("readme")}));
+    QCOMPARE(m_form1->ListView1Model->index(2, FileTableModel::Size).data().toString(), QStringLiteral("2 KB"));
+    QVERIFY(m_form1->ListView1->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(list_files.size(), 4);
+
+    // A file that has gone shows at the next refresh too.
+    QVERIFY(QFile::remove(QFile::decodeName(m_folder->pathOf("b.txt"))));
+    m_form1->BitBtn1Click();
+    QCOMPARE(namesOf(*m_form1->ListView1Model),
+             (QStringList{QStringLiteral("A.JPG"), QStringLiteral("C.txt"), QStringLiteral("readme")}));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindow::errorInAHandlerGoesToTheErrorDisplay()
+{
+    // An error raised while a refresh reads the folder, as a conversion error
+    // of the platform would be.
+    for (int i = 0; i < 120; ++i)
+        QVERIFY(m_folder->addFile("f" + QByteArray::number(i + 100)));
+    m_form1->FileListBox1.setBusyHook([](bool busy) {
+        if (busy)
+            throw platform::EConvertError(QStringLiteral("'x' is not a valid integer value"));
+    });
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+
+    QTest::mouseClick(m_form1->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, applicationTitle);
+    QCOMPARE(m_messages[0].text, QStringLiteral("'x' is not a valid integer value."));
+    QCOMPARE(m_messages[0].icon, platform::MessageIcon::Stop);
+    QCOMPARE(m_messages[0].buttons, platform::MessageButtons::Ok);
+
+    // The window goes on: the next refresh works.
+    m_form1->FileListBox1.setBusyHook({});
+    QTest::mouseClick(m_form1->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_form1->ListView1Model->rowCount(), 123);
+}
+
+void TestMainWindow::menusCarryTheirAccelerators()
+{
+    QStringList bar;
+    for (QAction *action : m_form1->menuBar()->actions())
+        bar.append(action->text());
+    QCOMPARE(bar, (QStringList{QStringLiteral("文件(&X)"), QStringLiteral("操作(&Y)"), QStringLiteral("帮助(&Z)")}));
+    QCOMPARE(m_form1->N1->title(), QStringLiteral("文件(&X)"));
+    QCOMPARE(m_form1->N2->text(), QStringLiteral("退出(&Z)"));
+    QCOMPARE(m_form1->N3->text(), QStringLiteral("批量改名(&Z)"));
+    QCOMPARE(m_form1->N4->text(), QStringLiteral("关于(&Z)"));
+    QCOMPARE(m_form1->N12->text(), QStringLiteral("批量改名(&Z)"));
+    for (QAction *action : {m_form1->N2, m_form1->N3, m_form1->N4, m_form1->N12})
+        QVERIFY(action->shortcut().isEmpty());
+}
+
+void TestMainWindow::exitClosesWithoutAQuestion_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("menu item") << 0;
+    QTest::newRow("tool bar button") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+void TestMainWindow::exitClosesWithoutAQuestion()
+{
+    QFETCH(int, way);
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    m_form1->ListView1->selectAll();
+
+    switch (way) {
+    case 0: m_form1->N2->trigger(); break;
+    case 1: QTest::mouseClick(m_form1->ToolButton8, Qt::LeftButton); break;
+    default: m_form1->close(); break;
+    }
+    QVERIFY(!m_form1->isVisible());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindow::dateColumnTakesTheWidthLeft_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("files");
+
+    QTest::newRow("design size") << QSize(654, 564) << 0;
+    QTest::newRow("wider") << QSize(1000, 564) << 0;
+    QTest::newRow("wider with a vertical scroll bar") << QSize(1000, 400) << 80;
+    QTest::newRow("narrower than the other columns") << QSize(420, 300) << 0;
+}
+
+void TestMainWindow::dateColumnTakesTheWidthLeft()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, files);
+
+    platform::ReportView *list = m_form1->ListView1;
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    for (int i = 0; i < files; ++i)
+        QVERIFY(m_folder->addFile("f" + QByteArray::number(i + 100)));
+    m_form1->BitBtn1Click();
+
+    m_form1->resize(size);
+    QTRY_COMPARE(m_form1->size(), size);
+    m_form1->layout()->activate(); // the list takes its new size now
+    QTRY_COMPARE(list->verticalScrollBar()->isVisible(), files > 0);
+    QTRY_COMPARE(list->columnWidth(FileTableModel::Date), qMax(0, list->viewport()->width() - 420));
+    QCOMPARE(list->columnWidth(FileTableModel::Name), 230);
+    QCOMPARE(list->columnWidth(FileTableModel::Type), 90);
+    QCOMPARE(list->columnWidth(FileTableModel::Size), 100);
+}
+
+void TestMainWindow::aboutBoxFromMenuAndToolBar()
+{
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+
+    // Answers the box once it is up; stops with this test.
+    QObject context;
+    QList<QWidget *> shownModal;
+    QList<QPoint> places;
+    std::function<void()> closeWhenShown;
+    closeWhenShown = [&] {
+        QTimer::singleShot(0, &context, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                closeWhenShown();
+                return;
+            }
+            shownModal.append(modal);
+            places.append(modal->pos());
+            if (modal == AboutBox)
+                QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);
+            else
+                modal->close();
+        });
+    };
+
+    closeWhenShown();
+    m_form1->N4->trigger();
+    closeWhenShown();
+    QTest::mouseClick(m_form1->ToolButton6, Qt::LeftButton);
+
+    QCOMPARE(shownModal, (QList<QWidget *>{AboutBox, AboutBox}));
+    QCOMPARE(places[0], places[1]);
+    QVERIFY(!AboutBox->isVisible());
+    QVERIFY(m_form1->isVisible());
+    QVERIFY(m_messages.isEmpty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
