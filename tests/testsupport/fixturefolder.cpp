@@ -16,6 +16,45 @@ FixtureFolder::FixtureFolder()
 {
 }
 
+namespace {
+
+// Removes a folder's contents by their bytes: QDir can't name entries whose
+// names are not valid UTF-8.
+void removeContents(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : std::as_const(names)) {
+        const QByteArray path = folder + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::chmod(path.constData(), 0700);
+            removeContents(path);
+            ::rmdir(path.constData());
+        } else {
+            ::unlink(path.constData());
+        }
+    }
+}
+
+} // namespace
+
+FixtureFolder::~FixtureFolder()
+{
+    if (m_dir.isValid()) {
+        ::chmod(path().constData(), 0700);
+        removeContents(path());
+    }
+}
+
 QByteArray FixtureFolder::path() const
 {
     return QFile::encodeName(m_dir.path());

@@ -11,6 +11,9 @@ class FixtureFolder
 {
 public:
     FixtureFolder();
+    ~FixtureFolder();
+    FixtureFolder(const FixtureFolder &) = delete;
+    FixtureFolder &operator=(const FixtureFolder &) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
     QByteArray path() const; // native, no trailing "/"
