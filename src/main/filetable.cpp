@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "filetable.h"
 
+#include <QHash>
+
+#include <array>
+
 #include "platform/fileextension.h"
 #include "platform/nativename.h"
 
@@ -26,12 +30,40 @@ void appendPadded(QString &out, int value, int width)
 
 } // namespace
 
+QString sizeText(qint64 bytes)
+{
+    const qint64 thousands = bytes / 1000;
+    return QString::number(thousands == 0 ? 1 : thousands) + QStringLiteral(" KB");
+}
+
 QString getfilesize(const platform::FileStat &file)
 {
-    if (!file.found)
+    return file.found ? sizeText(file.size) : QString();
+}
+
+QString Tlist_file::filesize() const
+{
+    if (sizeInBytes < 0)
         return QString();
-    const qint64 thousands = file.size / 1000;
-    return QString::number(thousands == 0 ? 1 : thousands) + QStringLiteral(" KB");
+    // The texts of small sizes are made once and shared by every row.
+    static constexpr qint64 shared = 1024;
+    static const std::array<QString, shared> smallSizes = [] {
+        std::array<QString, shared> texts;
+        for (qint64 k = 0; k < shared; ++k)
+            texts[size_t(k)] = sizeText(k * 1000);
+        return texts;
+    }();
+    const qint64 thousands = sizeInBytes / 1000;
+    return thousands < shared ? smallSizes[size_t(thousands)] : sizeText(sizeInBytes);
+}
+
+QString Tlist_file::filedate() const
+{
+    if (!modified.valid)
+        return QString();
+    const platform::LocalTime time{modified.year, modified.month, modified.day,
+                                   modified.hour, modified.minute, modified.second};
+    return dateText(time, separator ? QString(QChar(separator)) : QString());
 }
 
 std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file)
@@ -99,21 +131,66 @@ QString dateText(const platform::LocalTime &time, const QString &separator)
     return text;
 }
 
+namespace {
+
+// Rows share their type texts where they are equal, so that a large folder
+// holds each distinct type once.
+class SharedTypes
+{
+public:
+    QString type(QStringView extension)
+    {
+        if (extension.isEmpty())
+            return QString();
+        QString text = extension.toString();
+        const auto it = m_types.constFind(text);
+        if (it != m_types.constEnd())
+            return *it;
+        if (m_types.size() < maxTypes)
+            m_types.insert(text, text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype maxTypes = 512;
+    QHash<QString, QString> m_types;
+};
+
+Tlist_file::LocalStamp stampOf(const platform::FileStat &file)
+{
+    Tlist_file::LocalStamp stamp;
+    if (const auto time = GetModifyDate(file)) {
+        stamp.year = time->year;
+        stamp.month = quint8(time->month);
+        stamp.day = quint8(time->day);
+        stamp.hour = quint8(time->hour);
+        stamp.minute = quint8(time->minute);
+        stamp.second = quint8(time->second);
+        stamp.valid = true;
+    }
+    return stamp;
+}
+
+} // namespace
+
 QList<Tlist_file> buildFileTable(const QByteArray &folder,
                                  const QList<platform::ListedName> &names,
                                  const QString &separator)
 {
+    SharedTypes types;
+    const char16_t separatorCode = separator.isEmpty() ? char16_t(0) : separator.front().unicode();
+    const platform::OpenFolder listed(folder);
     QList<Tlist_file> table;
     table.reserve(names.size());
     for (const platform::ListedName &name : names) {
-        const platform::FileStat file = platform::statFile(platform::joinPath(folder, name.native));
+        const platform::FileStat file = listed.stat(name.native);
         Tlist_file entry;
         entry.filename = name.text;
-        entry.filetype = platform::extractFileExt(QStringView(name.text));
-        entry.filesize = getfilesize(file);
-        if (const auto modified = GetModifyDate(file))
-            entry.filedate = dateText(*modified, separator);
+        entry.filetype = types.type(platform::extractFileExtView(name.text));
         entry.nativename = name.native;
+        entry.sizeInBytes = file.found ? file.size : -1;
+        entry.modified = stampOf(file);
+        entry.separator = separatorCode;
         table.append(std::move(entry));
     }
     return table;

@@ -11,19 +11,40 @@
 
 #include <optional>
 
-// One row of the main list.
+// One row of the main list. The size and date are kept as the numbers the
+// rebuild found and written out as text when read, which saves memory in
+// large folders; the texts are the same as if they had been written at once.
 struct Tlist_file
 {
     QString filename; // as shown
     QString filetype;
-    QString filesize;
-    QString filedate;
     QByteArray nativename; // as the system gave it; renames use this
+
+    QString filesize() const;
+    QString filedate() const;
+
+    // What the rebuild found: the size in bytes (-1 when the file was not
+    // found), the local time of the last write, and the time separator in
+    // force (0 for none).
+    struct LocalStamp
+    {
+        qint32 year = 0;
+        quint8 month = 0;
+        quint8 day = 0;
+        quint8 hour = 0;
+        quint8 minute = 0;
+        quint8 second = 0;
+        bool valid = false;
+    };
+    qint64 sizeInBytes = -1;
+    LocalStamp modified;
+    char16_t separator = u':';
 };
 
 // The size text: whole thousands of bytes, at least 1, then " KB"; empty when
 // the file was not found.
 QString getfilesize(const platform::FileStat &file);
+QString sizeText(qint64 bytes);
 
 // The file's last write in local time; none when the file was not found.
 std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file);

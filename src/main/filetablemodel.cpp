@@ -44,8 +44,8 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
         switch (index.column()) {
         case Name: return row.filename;
         case Type: return row.filetype;
-        case Size: return row.filesize;
-        case Date: return row.filedate;
+        case Size: return row.filesize();
+        case Date: return row.filedate();
         default: return {};
         }
     case Qt::DecorationRole:

@@ -108,6 +108,7 @@ void TForm1::buildToolBar()
 {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setAccessibleName(QStringLiteral("工具栏"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setFixedHeight(49);
@@ -148,6 +149,7 @@ void TForm1::buildMenus()
 {
     QMenuBar *MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setAccessibleName(QStringLiteral("菜单栏"));
     N1 = MainMenu1->addMenu(QStringLiteral("文件"));
     N1->setObjectName(QStringLiteral("N1"));
     N2 = N1->addAction(QStringLiteral("退出"));
@@ -196,6 +198,9 @@ void TForm1::buildNavigationPane()
     Panel3->setMinimumHeight(30);
     DriveComboBox1 = new platform::DriveComboBox(Panel3);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    // A combo box is known by its entry; what it is for goes with it.
+    DriveComboBox1->setAccessibleName(QStringLiteral("驱动器"));
+    DriveComboBox1->setAccessibleDescription(QStringLiteral("驱动器"));
     DriveComboBox1->setGeometry(0, 8, 153, 19);
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Removable, picture(Picture::DriveRemovable));
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Fixed, picture(Picture::DriveFixed));
@@ -212,6 +217,7 @@ void TForm1::buildNavigationPane()
                                    Panel4->frameWidth());
     DirectoryListBox1 = new platform::DirectoryListBox(Panel4);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setAccessibleName(QStringLiteral("文件夹"));
     DirectoryListBox1->setFolderIcons({picture(Picture::FolderClosed), picture(Picture::FolderOpen),
                                        picture(Picture::FolderCurrent)});
     DirectoryListBox1->setFileList(&FileListBox1);
@@ -258,6 +264,8 @@ void TForm1::buildFilePane()
                          QStringLiteral("*.txt"), QStringLiteral("*.htm"), QStringLiteral("*.html")});
     platform::setImeName(ComboBox1, imeName);
     Label1->setBuddy(ComboBox1);
+    ComboBox1->setAccessibleDescription(Label1->text());
+    ComboBox1->lineEdit()->setAccessibleName(Label1->text());
 
     BitBtn1 = new QPushButton(QStringLiteral("刷新"), Panel5);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -315,17 +323,29 @@ void TForm1::FormCreate()
 
 void TForm1::create_listview()
 {
+    rebuild(false);
+}
+
+// The rebuild. When the folder or the pattern has just changed, the hidden
+// file list has read the listing a moment ago, in the same handler, and
+// reading it again would only double the time a large folder takes.
+void TForm1::rebuild(bool listingJustRead)
+{
     ++m_rebuildCount;
-    FileListBox1.update();
+    // The old rows go first, so that a large folder is not held twice while
+    // it is read again; nothing reads them while the list is being rebuilt.
+    ListView1Model->clear();
+    list_files.clear();
+    if (!listingJustRead)
+        FileListBox1.update();
     if (FileListBox1.count() == 0) {
-        ListView1Model->clear();
+        m_readingsAfterRebuild = FileListBox1.readings();
         return;
     }
     const QByteArray folder = FileListBox1.directory();
     FileListBox1.setMask(ComboBox1->currentText());
-    ListView1Model->clear();
-    list_files.clear();
     list_files = buildFileTable(folder, FileListBox1.items(), m_timeSeparator);
+    m_readingsAfterRebuild = FileListBox1.readings();
     ListView1Model->setRows(list_files);
     ListView1->clearSelection();
 }
@@ -337,13 +357,16 @@ void TForm1::BitBtn1Click()
 
 void TForm1::ComboBox1Change()
 {
+    const quint64 before = FileListBox1.readings();
     FileListBox1.setMask(ComboBox1->currentText());
-    create_listview();
+    rebuild(FileListBox1.readings() != before);
 }
 
 void TForm1::DirectoryListBox1Change()
 {
-    create_listview();
+    // The folder pane hands its new folder to the hidden file list, which
+    // reads it, right before it reports the change.
+    rebuild(FileListBox1.readings() != m_readingsAfterRebuild);
 }
 
 void TForm1::N2Click()

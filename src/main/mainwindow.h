@@ -94,9 +94,11 @@ private:
     void buildNavigationPane();
     void buildFilePane();
     void readRegionalSettings();
+    void rebuild(bool listingJustRead);
 
     QString m_timeSeparator;
     int m_rebuildCount = 0;
+    quint64 m_readingsAfterRebuild = 0;
 };
 
 extern TForm1 *Form1;

@@ -153,15 +153,12 @@ void DirectoryListBox::fillEntries()
 
     // The sub-folders, without hidden ones, in the order of their names with
     // letter case ignored.
-    const QList<QByteArray> names = listSubfolders(path);
-    std::vector<QString> texts;
-    texts.reserve(size_t(names.size()));
-    for (const QByteArray &name : names)
-        texts.push_back(displayName(name));
+    QList<ListedName> names;
+    for (QByteArray &name : listSubfolders(path))
+        names.append(ListedName{name, displayName(name)});
     const QByteArray parent = path == "/" ? QByteArray() : path;
-    const std::span<const QByteArray> natives(names.constData(), size_t(names.size()));
-    for (qsizetype index : m_collator.order(texts, natives))
-        addEntry(texts[size_t(index)], joinPath(parent, names[index]), level + 1, m_icons.closed);
+    for (qsizetype index : m_collator.order(std::span<const ListedName>(names.constData(), size_t(names.size()))))
+        addEntry(names[index].text, joinPath(parent, names[index].native), level + 1, m_icons.closed);
 
     setCurrentRow(m_currentRow);
 }

@@ -36,6 +36,12 @@ QString extractFileExt(QStringView path)
     return start < 0 ? QString() : path.mid(start).toString();
 }
 
+QStringView extractFileExtView(QStringView path)
+{
+    const qsizetype start = extensionStart(path);
+    return start < 0 ? QStringView() : path.sliced(start);
+}
+
 QByteArray extractFileExt(QByteArrayView path)
 {
     const qsizetype start = extensionStart(path);

@@ -13,6 +13,7 @@ namespace platform {
 // included, letter case kept; otherwise empty. "photo.JPG" gives ".JPG",
 // "archive.tar.gz" ".gz", "README" nothing, ".profile" ".profile".
 QString extractFileExt(QStringView path);
+QStringView extractFileExtView(QStringView path);
 QByteArray extractFileExt(QByteArrayView path);
 
 } // namespace platform

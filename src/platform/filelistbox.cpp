@@ -102,6 +102,7 @@ void FileListBox::setLocale(const QLocale &locale)
 
 void FileListBox::update()
 {
+    ++m_readings;
     setCurrentFolder(m_directory);
     m_items.clear();
     BusyScope busy(m_busyHook);
@@ -119,18 +120,26 @@ void FileListBox::update()
         }
     }
 
-    std::vector<QString> texts;
-    std::vector<QByteArray> natives;
-    texts.reserve(size_t(found.size()));
-    natives.reserve(size_t(found.size()));
-    for (const ListedName &name : std::as_const(found)) {
-        texts.push_back(name.text);
-        natives.push_back(name.native);
+    // Put the names in order where they stand, following each cycle of the
+    // order, so that a large listing is not held twice.
+    std::vector<qsizetype> order = m_collator.order(std::span<const ListedName>(found.constData(), size_t(found.size())));
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] < 0)
+            continue;
+        size_t at = start;
+        ListedName first = std::move(found[qsizetype(at)]);
+        for (;;) {
+            const qsizetype from = order[at];
+            order[at] = -1;
+            if (size_t(from) == start) {
+                found[qsizetype(at)] = std::move(first);
+                break;
+            }
+            found[qsizetype(at)] = std::move(found[from]);
+            at = size_t(from);
+        }
     }
-    const std::vector<qsizetype> order = m_collator.order(texts, natives);
-    m_items.reserve(found.size());
-    for (qsizetype index : order)
-        m_items.append(std::move(found[index]));
+    m_items = std::move(found);
 }
 
 } // namespace platform

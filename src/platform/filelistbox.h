@@ -11,12 +11,6 @@
 
 namespace platform {
 
-// One name of a listing: as the system gave it, and as it is shown.
-struct ListedName
-{
-    QByteArray native;
-    QString text;
-};
 
 // The hidden file list: it holds a folder and a pattern and lists the folder's
 // ordinary files that the pattern matches, in the locale's order.
@@ -45,6 +39,8 @@ public:
 
     // Reads the listing again.
     void update();
+    // How many times the listing has been read.
+    quint64 readings() const { return m_readings; }
 
     qsizetype count() const { return m_items.size(); }
     const QList<ListedName> &items() const { return m_items; }
@@ -63,6 +59,7 @@ private:
     QList<ListedName> m_items;
     NameCollator m_collator;
     BusyHook m_busyHook;
+    quint64 m_readings = 0;
 };
 
 } // namespace platform

@@ -20,6 +20,23 @@ struct FileStat
 // Looks the file up once, without opening it.
 FileStat statFile(const QByteArray &path);
 
+// A folder held open so that its files are looked up by name alone.
+class OpenFolder
+{
+public:
+    explicit OpenFolder(const QByteArray &folder);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+
+    // As statFile on the folder's file `name`.
+    FileStat stat(const QByteArray &name) const;
+
+private:
+    QByteArray m_folder;
+    int m_fd = -1;
+};
+
 // The names of a folder's ordinary files: hidden entries (names that begin
 // with ".") and everything that is not a regular file or a link to one
 // (folders, pipes, sockets, devices, dangling links) are left out. Nothing

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,17 +15,48 @@
 
 namespace platform {
 
-FileStat statFile(const QByteArray &path)
+namespace {
+
+FileStat fromStat(const struct stat &st)
 {
-    struct stat st {};
     FileStat result;
-    if (::stat(path.constData(), &st) != 0)
-        return result;
     result.found = true;
     result.regular = S_ISREG(st.st_mode);
     result.size = qint64(st.st_size);
     result.modified = qint64(st.st_mtim.tv_sec);
     return result;
+}
+
+} // namespace
+
+FileStat statFile(const QByteArray &path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return FileStat();
+    return fromStat(st);
+}
+
+OpenFolder::OpenFolder(const QByteArray &folder)
+    : m_folder(folder)
+    , m_fd(::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileStat OpenFolder::stat(const QByteArray &name) const
+{
+    if (m_fd < 0)
+        return statFile(m_folder + '/' + name);
+    struct stat st {};
+    if (::fstatat(m_fd, name.constData(), &st, 0) != 0)
+        return FileStat();
+    return fromStat(st);
 }
 
 QList<QByteArray> listOrdinaryFiles(const QByteArray &folder)

@@ -27,30 +27,29 @@ int NameCollator::compare(const QString &a, const QString &b) const
     return a.toCaseFolded().compare(b.toCaseFolded());
 }
 
-std::vector<qsizetype> NameCollator::order(std::span<const QString> names,
-                                           std::span<const QByteArray> tieBreak) const
+std::vector<qsizetype> NameCollator::order(std::span<const ListedName> names) const
 {
-    Q_ASSERT(tieBreak.size() == names.size());
     std::vector<qsizetype> indexes(names.size());
     std::iota(indexes.begin(), indexes.end(), qsizetype(0));
+    auto sortBy = [&indexes, names](const auto &keys) {
+        std::sort(indexes.begin(), indexes.end(), [&keys, names](qsizetype a, qsizetype b) {
+            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+            return c != 0 ? c < 0 : names[size_t(a)].native < names[size_t(b)].native;
+        });
+    };
     if (m_collator) {
         std::vector<QCollatorSortKey> keys;
         keys.reserve(names.size());
-        for (const QString &name : names)
-            keys.push_back(m_collator->sortKey(name));
-        std::stable_sort(indexes.begin(), indexes.end(), [&keys, tieBreak](qsizetype a, qsizetype b) {
-            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-            return c != 0 ? c < 0 : tieBreak[size_t(a)] < tieBreak[size_t(b)];
-        });
+        for (const ListedName &name : names)
+            keys.push_back(m_collator->sortKey(name.text));
+        sortBy(keys);
     } else {
+        // A name with nothing to fold shares its text with its key.
         std::vector<QString> keys;
         keys.reserve(names.size());
-        for (const QString &name : names)
-            keys.push_back(name.toCaseFolded());
-        std::stable_sort(indexes.begin(), indexes.end(), [&keys, tieBreak](qsizetype a, qsizetype b) {
-            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-            return c != 0 ? c < 0 : tieBreak[size_t(a)] < tieBreak[size_t(b)];
-        });
+        for (const ListedName &name : names)
+            keys.push_back(name.text.toCaseFolded());
+        sortBy(keys);
     }
     return indexes;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "nativename.h"
+
 #include <QByteArray>
 #include <QCollator>
 #include <QLocale>
@@ -23,10 +25,10 @@ public:
     const QLocale &locale() const { return m_locale; }
     int compare(const QString &a, const QString &b) const;
 
-    // The indexes of `names` in sorted order. Names that compare equal are
-    // ordered by `tieBreak` (same length as `names`), then keep their order.
-    std::vector<qsizetype> order(std::span<const QString> names,
-                                 std::span<const QByteArray> tieBreak) const;
+    // The indexes of `names` in the order of their texts. Texts that compare
+    // equal are ordered by the names' bytes; entries equal in both are the
+    // same name and may stand in either order.
+    std::vector<qsizetype> order(std::span<const ListedName> names) const;
 
 private:
     QLocale m_locale;

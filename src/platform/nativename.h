@@ -6,6 +6,13 @@
 
 namespace platform {
 
+// One name of a listing: as the system gave it, and as it is shown.
+struct ListedName
+{
+    QByteArray native;
+    QString text;
+};
+
 // File names are kept as the system gives them (bytes on Unix), so that a
 // name that is not valid in the system's encoding still reaches its file.
 // These two convert for showing and for names the user typed.

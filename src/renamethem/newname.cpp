@@ -19,13 +19,24 @@ std::int32_t renameNumber(std::int32_t start, qsizetype k)
 
 QByteArray newFileName(const QString &base, std::int32_t number, const QByteArray &oldName)
 {
-    return platform::nativeName(base) + QByteArray::number(number) + platform::extractFileExt(QByteArrayView(oldName));
+    return newFileName(platform::nativeName(base), number, oldName);
 }
 
-QList<PlanProblem> checkNewNames(const QList<QByteArray> &oldNames, const QList<QByteArray> &newNames,
-                                 const QSet<QByteArray> &existing)
+QByteArray newFileName(const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName)
 {
-    const QSet<QByteArray> batch(oldNames.cbegin(), oldNames.cend());
+    return nativeBase + QByteArray::number(number) + platform::extractFileExt(QByteArrayView(oldName));
+}
+
+QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames)
+{
+    QSet<QByteArray> outside = existing;
+    for (const QByteArray &name : oldNames)
+        outside.remove(name);
+    return outside;
+}
+
+QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch)
+{
     QSet<QByteArray> given;
     given.reserve(newNames.size());
     QList<PlanProblem> problems;
@@ -38,7 +49,7 @@ QList<PlanProblem> checkNewNames(const QList<QByteArray> &oldNames, const QList<
             problem = PlanProblem::NameTooLong;
         else if (given.contains(name))
             problem = PlanProblem::DuplicateInBatch;
-        else if (existing.contains(name) && !batch.contains(name))
+        else if (outsideBatch.contains(name))
             problem = PlanProblem::NameTaken;
         given.insert(name);
         problems.append(problem);

@@ -15,6 +15,8 @@ std::int32_t renameNumber(std::int32_t start, qsizetype k);
 // The new name of a file: the base text, the number in plain decimal, and
 // the old name's extension.
 QByteArray newFileName(const QString &base, std::int32_t number, const QByteArray &oldName);
+// The same with the base text already in the system's encoding.
+QByteArray newFileName(const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName);
 
 // Why a planned rename would fail, as far as can be seen before applying.
 enum class PlanProblem {
@@ -25,9 +27,11 @@ enum class PlanProblem {
     NameTooLong,
 };
 
-// Checks each new name against the names the folder held when the dialog
-// opened (`existing`) and against the rest of the batch (`oldNames`).
-QList<PlanProblem> checkNewNames(const QList<QByteArray> &oldNames, const QList<QByteArray> &newNames,
-                                 const QSet<QByteArray> &existing);
+// The names of a folder (`existing`) that belong to no file of the batch.
+QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames);
+
+// Checks each new name against the folder's names outside the batch and
+// against the new names before it.
+QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch);
 
 QString problemText(PlanProblem problem);

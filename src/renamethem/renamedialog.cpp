@@ -9,6 +9,7 @@
 #include "main/mainwindow.h"
 #include "main/shareddata.h"
 #include "platform/application.h"
+#include "platform/fileextension.h"
 #include "platform/foldersnapshot.h"
 #include "platform/inputmethod.h"
 #include "platform/messagebox.h"
@@ -66,6 +67,10 @@ TForm2::TForm2(QWidget *parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setAccessibleName(QStringLiteral("文件名"));
+    // The box itself is known by its text once there is one; the field
+    // inside it keeps the label's name.
+    ComboBox1->setAccessibleDescription(QStringLiteral("文件名"));
+    ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("文件名"));
     platform::setImeName(ComboBox1, imeName, platform::ImeConversion::Close);
 
     Edit1 = new QLineEdit(QStringLiteral("0"), Panel1);
@@ -144,30 +149,55 @@ TForm2::~TForm2()
 void TForm2::prepare(const QByteArray &folder)
 {
     file_dir = folder;
-    m_existingNames = platform::folderNames(folder);
+    m_outsideBatch = namesOutsideBatch(platform::folderNames(folder), rename_list);
+    m_parts.clear();
     QList<RenamePreviewModel::Row> rows;
     rows.reserve(rename_list.size());
-    for (const QByteArray &name : std::as_const(rename_list))
-        rows.append({platform::displayName(name), QStringLiteral("-->>"), QString(), QString()});
+    for (qsizetype k = 0; k < rename_list.size(); ++k)
+        rows.append({partsOf(k).text, QStringLiteral("-->>"), QString(), QString()});
     ListView1Model->setRows(std::move(rows));
+}
+
+// The parts of entry k of rename_list, worked out again only when the entry
+// has changed (a move swaps two entries).
+const TForm2::NameParts &TForm2::partsOf(qsizetype k)
+{
+    if (m_parts.size() != rename_list.size())
+        m_parts.resize(rename_list.size());
+    NameParts &parts = m_parts[k];
+    const QByteArray &name = rename_list[k];
+    if (parts.name.isNull() || parts.name != name) {
+        parts.name = name;
+        parts.text = platform::displayName(name);
+        parts.extension = platform::extractFileExt(QByteArrayView(name));
+        parts.extensionText = platform::displayName(parts.extension);
+    }
+    return parts;
 }
 
 void TForm2::preview()
 {
     const std::int32_t start = platform::StrToInt(Edit1->text());
     const QString base = ComboBox1->currentText();
+    const QByteArray nativeBase = platform::nativeName(base);
 
+    const qsizetype count = rename_list.size();
     QList<QByteArray> newNames;
-    newNames.reserve(rename_list.size());
-    for (qsizetype k = 0; k < rename_list.size(); ++k)
-        newNames.append(newFileName(base, renameNumber(start, k), rename_list[k]));
-    const QList<PlanProblem> problems = checkNewNames(rename_list, newNames, m_existingNames);
+    newNames.reserve(count);
+    QList<QString> newTexts;
+    newTexts.reserve(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        const NameParts &parts = partsOf(k);
+        const std::int32_t number = renameNumber(start, k);
+        newNames.append(nativeBase + QByteArray::number(number) + parts.extension);
+        newTexts.append(base + QString::number(number) + parts.extensionText);
+    }
+    const QList<PlanProblem> problems = checkNewNames(newNames, m_outsideBatch);
 
     QList<RenamePreviewModel::Row> rows;
-    rows.reserve(rename_list.size());
-    for (qsizetype k = 0; k < rename_list.size(); ++k)
-        rows.append({platform::displayName(rename_list[k]), QStringLiteral("-->>"),
-                     platform::displayName(newNames[k]), problemText(problems[k])});
+    rows.reserve(count);
+    for (qsizetype k = 0; k < count; ++k)
+        rows.append({m_parts[k].text, QStringLiteral("-->>"), newTexts[k], problemText(problems[k])});
     ListView1Model->setRows(std::move(rows));
 }
 

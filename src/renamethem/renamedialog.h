@@ -81,7 +81,18 @@ private:
     void setRunControlsEnabled(bool enabled);
     void reportRun(const RenameRun &run);
 
-    QSet<QByteArray> m_existingNames;
+    // What the preview needs of each name, kept while the names stay.
+    struct NameParts
+    {
+        QByteArray name;
+        QString text;
+        QByteArray extension;
+        QString extensionText;
+    };
+    const NameParts &partsOf(qsizetype k);
+
+    QSet<QByteArray> m_outsideBatch;
+    QList<NameParts> m_parts;
     bool m_running = false;
     bool m_closeRequested = false;
     std::function<void(int)> m_pause;

@@ -73,7 +73,7 @@ void TestFileTable::sizeText()
     QVERIFY(folder.addFile("file.bin", bytes));
     const QList<Tlist_file> table = buildFileTable(folder.path(), listed({"file.bin"}), colon);
     QCOMPARE(table.size(), 1);
-    QCOMPARE(table[0].filesize, expected);
+    QCOMPARE(table[0].filesize(), expected);
 }
 
 void TestFileTable::typeText_data()
@@ -144,11 +144,11 @@ void TestFileTable::dateText()
     const QList<Tlist_file> table =
         buildFileTable(folder.path(), listed({"before.txt", "file.txt", "after.txt"}), colon);
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table[1].filedate, expected);
+    QCOMPARE(table[1].filedate(), expected);
     // Whatever the date, the rows around it are complete.
-    QVERIFY(!table[0].filedate.isEmpty());
-    QVERIFY(!table[2].filedate.isEmpty());
-    QCOMPARE(table[2].filesize, QStringLiteral("1 KB"));
+    QVERIFY(!table[0].filedate().isEmpty());
+    QVERIFY(!table[2].filedate().isEmpty());
+    QCOMPARE(table[2].filesize(), QStringLiteral("1 KB"));
 }
 
 void TestFileTable::dateTextSeparators_data()
@@ -172,7 +172,7 @@ void TestFileTable::dateTextSeparators()
     QVERIFY(folder.setModified("file.txt", 1078664709));
     const QList<Tlist_file> table = buildFileTable(folder.path(), listed({"file.txt"}), separator);
     QCOMPARE(table.size(), 1);
-    QCOMPARE(table[0].filedate, expected);
+    QCOMPARE(table[0].filedate(), expected);
 }
 
 void TestFileTable::timeSeparatorOfLocale_data()
@@ -239,8 +239,8 @@ void TestFileTable::linkShowsItsTargetsSizeAndDate()
     const QList<Tlist_file> table = buildFileTable(folder.path(), listed({"link.txt"}), colon);
     QCOMPARE(table.size(), 1);
     QCOMPARE(table[0].filetype, QStringLiteral(".txt"));
-    QCOMPARE(table[0].filesize, QStringLiteral("3 KB"));
-    QCOMPARE(table[0].filedate, QStringLiteral("2004--03--07 , 14:05:09"));
+    QCOMPARE(table[0].filesize(), QStringLiteral("3 KB"));
+    QCOMPARE(table[0].filedate(), QStringLiteral("2004--03--07 , 14:05:09"));
 }
 
 void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
@@ -260,11 +260,11 @@ void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
     QCOMPARE(table.size(), 3);
     QCOMPARE(table[1].filename, QStringLiteral("b.txt"));
     QCOMPARE(table[1].filetype, QStringLiteral(".txt"));
-    QCOMPARE(table[1].filesize, QString());
-    QCOMPARE(table[1].filedate, QString());
+    QCOMPARE(table[1].filesize(), QString());
+    QCOMPARE(table[1].filedate(), QString());
     for (int i : {0, 2}) {
-        QCOMPARE(table[i].filesize, QStringLiteral("2 KB"));
-        QVERIFY(!table[i].filedate.isEmpty());
+        QCOMPARE(table[i].filesize(), QStringLiteral("2 KB"));
+        QVERIFY(!table[i].filedate().isEmpty());
     }
     QCOMPARE(table[2].filename, QStringLiteral("c.txt"));
 }
@@ -286,8 +286,8 @@ void TestFileTable::rowKeepsTheNameAsTheSystemGaveIt()
     QCOMPARE(table[0].nativename, raw);
     QVERIFY(table[0].filename.startsWith(QStringLiteral("gbk-")));
     QCOMPARE(table[0].filetype, QStringLiteral(".jpg"));
-    QCOMPARE(table[0].filesize, QStringLiteral("4 KB"));
-    QVERIFY(!table[0].filedate.isEmpty());
+    QCOMPARE(table[0].filesize(), QStringLiteral("4 KB"));
+    QVERIFY(!table[0].filedate().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFileTable)

@@ -103,7 +103,7 @@ void TestNewName::problems()
     QFETCH(QList<QByteArray>, existing);
     QFETCH(QList<int>, expected);
     const QList<PlanProblem> problems =
-        checkNewNames(oldNames, newNames, QSet<QByteArray>(existing.cbegin(), existing.cend()));
+        checkNewNames(newNames, namesOutsideBatch(QSet<QByteArray>(existing.cbegin(), existing.cend()), oldNames));
     QList<int> actual;
     for (PlanProblem p : problems)
         actual.append(int(p));
