@@ -49,6 +49,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     ProgramIcon->setGeometry(56, 16, 32, 32);
     ProgramIcon->setPixmap(pictureAt(Picture::Program, devicePixelRatioF()));
     ProgramIcon->setScaledContents(true);
+    ProgramIcon->setAccessibleName(QStringLiteral("Quillox"));
 
     ProductName = fixedLabel(QStringLiteral("   Quillox V 1.0 "), Panel1, QRect(96, 16, 112, 13));
     ProductName->setObjectName(QStringLiteral("ProductName"));

@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setWindowIcon(picture(Picture::Program));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.quillox"));
     platform::setApplicationTitle(QStringLiteral("Quillox 1.0 版  Tamsor"));
 
     // The three windows live until the program ends; the main one first.

@@ -61,6 +61,15 @@ void ReportView::fitFillColumn()
     setColumnWidth(m_fillColumn, std::max(0, viewport()->width() - others));
 }
 
+QModelIndex ReportView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Home and End go to the first and the last row, as in any list: the
+    // columns are parts of a row, not places of their own.
+    if (cursorAction == MoveHome || cursorAction == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
 void ReportView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);

@@ -20,27 +20,42 @@ public:
     }
 
 protected:
+    // The window manager tells the frame's size some time after the window
+    // is shown: the size is corrected once, on the first event after which
+    // a frame is known, and only until the user has moved or resized it.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show) {
-            m_window->removeEventFilter(this);
-            apply();
-            deleteLater();
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::Expose:
+            if (m_window->isVisible() && apply()) {
+                m_window->removeEventFilter(this);
+                deleteLater();
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    void apply()
+    bool apply()
     {
         const QRect frame = m_window->frameGeometry();
         const QRect client = m_window->geometry();
         const int extraWidth = frame.width() - client.width();
         const int extraHeight = frame.height() - client.height();
         if (extraWidth <= 0 && extraHeight <= 0)
-            return;
+            return false;
         m_window->resize(m_outer.width() - extraWidth, m_outer.height() - extraHeight);
         m_window->move(m_outer.topLeft());
+        return true;
     }
 
     QWidget *m_window;

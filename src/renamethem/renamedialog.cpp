@@ -46,7 +46,8 @@ QLabel *fixedLabel(const QString &text, QWidget *parent, const QRect &place, QWi
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     Form2 = this;
     setObjectName(QStringLiteral("Form2"));
