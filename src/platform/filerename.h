@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 namespace platform {
 
 // Why a rename was refused.
@@ -28,6 +30,24 @@ RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath
 // Whether anything at all has the path: a file, a folder, a link (not
 // followed, so a dangling one counts).
 bool entryExists(const QByteArray &path);
+
+// What a name holds, the name itself looked at (a link is not followed),
+// and which file it is: the same file keeps its device, number and birth
+// time through every rename within its folder. The birth time (zero where
+// the file system does not keep one) tells a new file apart from a deleted
+// one whose number it was given again.
+struct EntryIdentity
+{
+    enum class Kind { None, File, Link, Other };
+    Kind kind = Kind::None;
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+
+    bool operator==(const EntryIdentity &) const = default;
+};
+EntryIdentity identityOf(const QByteArray &path);
 
 // The hard-link way of renameNoReplace on its own, for file systems without
 // the system's no-replace rename. Refuses folders.

@@ -73,6 +73,38 @@ bool entryExists(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
+EntryIdentity identityOf(const QByteArray &path)
+{
+    EntryIdentity identity;
+    const auto kindOf = [](unsigned mode) {
+        return S_ISREG(mode)   ? EntryIdentity::Kind::File
+               : S_ISLNK(mode) ? EntryIdentity::Kind::Link
+                               : EntryIdentity::Kind::Other;
+    };
+#if defined(__linux__) && defined(STATX_BTIME)
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0) {
+        identity.kind = kindOf(sx.stx_mode);
+        identity.device = (std::uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+        identity.number = sx.stx_ino;
+        if (sx.stx_mask & STATX_BTIME) {
+            identity.bornSeconds = sx.stx_btime.tv_sec;
+            identity.bornNanoseconds = sx.stx_btime.tv_nsec;
+        }
+        return identity;
+    }
+    // Also where statx is filtered out (some containers answer EPERM): the
+    // old call tells all but the birth time, and fails alike for a missing file.
+#endif
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return identity;
+    identity.kind = kindOf(st.st_mode);
+    identity.device = std::uint64_t(st.st_dev);
+    identity.number = std::uint64_t(st.st_ino);
+    return identity;
+}
+
 RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath)
 {
     // Links are given their new name themselves, not followed.

@@ -3,7 +3,6 @@
 
 #include "platform/fileextension.h"
 #include "platform/filerename.h"
-#include "platform/filesystem.h"
 #include "platform/nativename.h"
 
 #include <QCoreApplication>
@@ -114,6 +113,8 @@ RenameRun::RenameRun(QByteArray folder, QList<RenamePlanEntry> plan)
         outcome.newName = entry.newName;
         outcome.finalName = entry.oldName;
         m_outcomes.append(outcome);
+        m_listedFile.append(isPlainFileName(entry.oldName) ? platform::identityOf(pathOf(entry.oldName))
+                                                           : platform::EntryIdentity());
         m_byOldName[entry.oldName].append(k);
         m_byNewName[entry.newName].append(k);
     }
@@ -135,6 +136,14 @@ void RenameRun::setBeforeStep(std::function<void(const RenameStep &)> beforeStep
 QByteArray RenameRun::pathOf(const QByteArray &name) const
 {
     return platform::joinPath(m_folder, name);
+}
+
+bool RenameRun::holdsFileOf(qsizetype k, const QByteArray &name) const
+{
+    const platform::EntryIdentity &listed = m_listedFile.at(k);
+    if (listed.kind != platform::EntryIdentity::Kind::File && listed.kind != platform::EntryIdentity::Kind::Link)
+        return false;
+    return platform::identityOf(pathOf(name)) == listed;
 }
 
 void RenameRun::announce(RenameStep::Kind kind, qsizetype entry, const QByteArray &from, const QByteArray &to) const
@@ -168,10 +177,9 @@ void RenameRun::renameEntry(qsizetype k)
         }
         current = oldName;
     }
-    // Something else than a file under the name (a folder put there by
-    // another program) is not what was listed.
-    const platform::FileStat file = platform::statFile(pathOf(current));
-    if (!file.found || !file.regular) {
+    // Another file under the name, or a folder (put there by another
+    // program), is not what was listed.
+    if (!holdsFileOf(k, current)) {
         fail(k, RenameFailure::FileGone);
         return;
     }
@@ -194,6 +202,10 @@ void RenameRun::renameEntry(qsizetype k)
     }
 
     announce(RenameStep::Kind::Rename, k, current, newName);
+    if (!holdsFileOf(k, current)) {
+        fail(k, RenameFailure::FileGone);
+        return;
+    }
     const platform::RenameError error = platform::renameNoReplace(pathOf(current), pathOf(newName));
     if (error != platform::RenameError::None) {
         fail(k, failureFrom(error));
@@ -219,6 +231,11 @@ void RenameRun::finish()
             putBack(k);
             m_place[k] = Place::Settled;
         }
+    }
+    // The last look: a file whose turn never came may have gone meanwhile.
+    for (qsizetype k = 0; k < size(); ++k) {
+        if (!m_hadTurn.at(k) && !holdsFileOf(k, m_outcomes.at(k).finalName))
+            m_outcomes[k].finalName.clear();
     }
 }
 
@@ -274,12 +291,13 @@ bool RenameRun::canStillMove(qsizetype j, qsizetype taker, const QByteArray &tak
 RenameFailure RenameRun::moveAside(qsizetype j)
 {
     const QByteArray &name = m_plan.at(j).oldName;
-    const platform::FileStat file = platform::statFile(pathOf(name));
-    if (!file.found || !file.regular)
-        return RenameFailure::None; // nothing of the run's to move; the rename itself will tell
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QByteArray temporary = temporaryName(m_nextTemporary++);
+        if (!holdsFileOf(j, name))
+            return RenameFailure::None; // nothing of the run's to move; the rename itself will tell
         announce(RenameStep::Kind::MoveAside, j, name, temporary);
+        if (!holdsFileOf(j, name))
+            return RenameFailure::None;
         const platform::RenameError error = platform::renameNoReplace(pathOf(name), pathOf(temporary));
         switch (error) {
         case platform::RenameError::None:
@@ -314,8 +332,8 @@ void RenameRun::fail(qsizetype k, RenameFailure failure)
     outcome.failure = failure;
     if (m_place.at(k) == Place::Parked)
         putBack(k);
-    else if (failure == RenameFailure::FileGone)
-        outcome.finalName.clear();
+    else if (failure == RenameFailure::FileGone || !holdsFileOf(k, outcome.finalName))
+        outcome.finalName.clear(); // not where the run last saw it: gone, as far as the run can tell
     m_place[k] = Place::Settled;
 }
 
@@ -328,6 +346,11 @@ void RenameRun::putBack(qsizetype k)
     qsizetype shortenBy = 0;
     for (int attempt = 0; attempt < kNameAttempts && !target.isEmpty(); ++attempt) {
         announce(RenameStep::Kind::PutBack, k, temporary, target);
+        if (!holdsFileOf(k, temporary)) {
+            // The file is gone; what another program put in its place is not ours to move.
+            relocate(temporary, QByteArray());
+            return;
+        }
         const platform::RenameError error = platform::renameNoReplace(pathOf(temporary), pathOf(target));
         switch (error) {
         case platform::RenameError::None:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/filerename.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -72,12 +74,19 @@ struct RenameStep
 // the run that already had its turn or stays) makes the entry fail with
 // NameTaken, and the file stays where it is.
 //
+// The run notes which file each old name holds when it is made, and moves
+// only that file (a regular file or a link, the link itself): a file that
+// another program put in its place, or a folder, is not the listed file, and
+// the entry fails with FileGone.
+//
 // Entries are renamed in plan order by renameEntry(0) … renameEntry(size()-1);
 // the folder may change in between. finish() ends the run: a file that sits
 // under a temporary name then (its turn never came) goes back to its old
 // name, or to "stem (n).ext" when another file has taken that. A file whose
 // rename fails while it is parked is put back the same way at once, so no
-// temporary name outlives the entry's turn.
+// temporary name outlives the entry's turn. An entry whose turn never came
+// and whose file is no longer under its old name then has an empty
+// finalName.
 class RenameRun
 {
 public:
@@ -102,6 +111,9 @@ private:
     };
 
     QByteArray pathOf(const QByteArray &name) const;
+    // Whether `name` holds entry k's file, the one its old name held when
+    // the run was made.
+    bool holdsFileOf(qsizetype k, const QByteArray &name) const;
     void announce(RenameStep::Kind kind, qsizetype entry, const QByteArray &from, const QByteArray &to) const;
     // The entry of the run whose file now sits under `name`, still waiting
     // for its turn; -1 if none.
@@ -126,6 +138,7 @@ private:
     QByteArray m_folder;
     QList<RenamePlanEntry> m_plan;
     QList<RenameOutcome> m_outcomes;
+    QList<platform::EntryIdentity> m_listedFile;
     QList<Place> m_place;
     QList<bool> m_hadTurn;
     QHash<qsizetype, QByteArray> m_parkedName;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,8 +94,10 @@ public:
             action.done = true;
             QList<QByteArray> words = action.what.split(' ');
             for (QByteArray &word : words) {
-                if (step && word == "@from")
+                if (step && word == "@from") {
                     word = step->from;
+                    m_resolvedFrom = step->from;
+                }
                 if (step && word == "@to") {
                     word = step->to;
                     m_resolvedTo = step->to;
@@ -115,8 +118,9 @@ public:
         return lines;
     }
 
-    // The name that "@to" stood for, for the expected folder.
+    // The names that "@to" and "@from" stood for, for the expected folder.
     const QByteArray &resolvedTo() const { return m_resolvedTo; }
+    const QByteArray &resolvedFrom() const { return m_resolvedFrom; }
 
 private:
     struct Action
@@ -145,6 +149,7 @@ private:
     FixtureFolder &m_folder;
     QList<Action> m_pending;
     QByteArray m_resolvedTo;
+    QByteArray m_resolvedFrom;
 };
 
 } // namespace
@@ -262,6 +267,8 @@ void TestRenameRun::runAndCheck()
     for (QByteArray &entry : folder) {
         if (entry.startsWith("@to"))
             entry.replace(0, 3, other.resolvedTo());
+        if (entry.startsWith("@from"))
+            entry.replace(0, 5, other.resolvedFrom());
     }
     std::sort(folder.begin(), folder.end());
     const QList<QByteArray> after = folderstate::describe(fixture);
@@ -278,7 +285,10 @@ void TestRenameRun::runAndCheck()
             QCOMPARE(outcome.failure, RenameFailure::None);
             QCOMPARE(outcome.finalName, outcome.newName);
         }
-        if (!outcome.finalName.isEmpty())
+        struct stat st {};
+        // A link holds no content of its own; the whole folder is compared above.
+        if (!outcome.finalName.isEmpty() && ::lstat(fixture.pathOf(outcome.finalName).constData(), &st) == 0
+            && !S_ISLNK(st.st_mode))
             QCOMPARE(fixture.content(outcome.finalName), folderstate::originalContent(outcome.oldName));
     }
     QCOMPARE(run.renamedCount(), renamed);
@@ -344,6 +354,9 @@ void TestRenameRun::runs_data()
     addRow("empty new name", {"a.txt"}, {"a.txt > "}, {"NameNotAllowed -> a.txt"}, {"a.txt=was a.txt"});
     addRow("new name too long", {"a.txt", "b.txt"}, {"a.txt > " + tooLong, "b.txt > 1.txt"},
            {"NameTooLong -> a.txt", "renamed -> 1.txt"}, {"1.txt=was b.txt", "a.txt=was a.txt"});
+    addRow("link whose target the run renamed is renamed itself", {"t.txt", "l.txt->t.txt"},
+           {"t.txt > 0.txt", "l.txt > 1.txt"}, {"renamed -> 0.txt", "renamed -> 1.txt"},
+           {"0.txt=was t.txt", "1.txt->t.txt"});
 }
 
 void TestRenameRun::runs()
@@ -403,6 +416,24 @@ void TestRenameRun::interference_data()
            {"renamed -> 2.jpg", "FileGone -> "}, {"2.jpg=was 1.jpg"}, {"rename 1: delete @from"});
     addRow("run stopped after the first entry", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
            {"renamed -> 2.jpg", "untouched -> 2 (1).jpg"}, {"2 (1).jpg=was 2.jpg", "2.jpg=was 1.jpg"}, {}, 1);
+    addRow("run stopped before the turn of a file deleted meanwhile", {"a.txt", "b.txt"},
+           {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "untouched -> "}, {"0.txt=was a.txt"},
+           {"turn 0: delete b.txt"}, 1);
+    addRow("file put in place of a deleted one is not the listed one", {"a.txt", "b.txt"},
+           {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "b.txt=outsider"},
+           {"turn 1: delete b.txt", "turn 1: create b.txt"});
+    addRow("folder put in place of a file right before its rename stays", {"a.txt", "b.txt"},
+           {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "b.txt/"},
+           {"rename 1: folder @from"});
+    addRow("folder put in place of a file right before it is moved aside stays", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 3.jpg"}, {"NameTaken -> 1.jpg", "FileGone -> "}, {"1.jpg=was 1.jpg", "2.jpg/"},
+           {"move aside 1: folder @from"});
+    addRow("folder put in place of a moved-aside file is not put back", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "FileGone -> "}, {"2.jpg=was 1.jpg", "@from/"},
+           {"rename 1: folder @from"});
+    addRow("file gone before a turn whose new name is not allowed is reported gone", {"a.txt", "b.txt"},
+           {"a.txt > sub/0.txt", "b.txt > 1.txt"}, {"NameNotAllowed -> ", "renamed -> 1.txt"}, {"1.txt=was b.txt"},
+           {"turn 0: delete a.txt"});
 }
 
 void TestRenameRun::interference()

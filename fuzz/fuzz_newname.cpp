@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The new-name rule against its reading: the base text as the system spells
+// it, the number in plain decimal (start + k, wrapping around in 32 bits)
+// and the old name's extension; and whether the result is one plain file
+// name of the folder.
+#include "fuzzinput.h"
+
+#include "renamethem/newname.h"
+#include "renamethem/renamerun.h"
+
+#include <string>
+
+namespace {
+
+std::int32_t referenceNumber(std::int32_t start, std::uint32_t k)
+{
+    std::int64_t sum = std::int64_t(start) + std::int64_t(k);
+    while (sum > INT32_MAX)
+        sum -= std::int64_t(1) << 32;
+    return std::int32_t(sum);
+}
+
+std::string referenceExtension(const std::string &name)
+{
+    const std::size_t at = name.find_last_of("./");
+    return at == std::string::npos || name[at] != '.' ? std::string() : name.substr(at);
+}
+
+bool referencePlain(const std::string &name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+           && name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzInput input(data, size);
+    const std::int32_t start = std::int32_t(input.word());
+    const std::uint32_t k = input.word() & 0xFFFFu; // a batch has at most a few thousand files
+    const std::uint8_t baseLength = input.byte();
+    const QString base = QString::fromUtf8(input.bytes(baseLength));
+    const QByteArray oldName = input.rest();
+
+    const std::int32_t number = renameNumber(start, qsizetype(k));
+    FUZZ_CHECK(number == referenceNumber(start, k), "start %d k %u gave %d", start, k, number);
+
+    const QByteArray got = newFileName(base, number, oldName);
+    const std::string expected = base.toStdString() + std::to_string(number) + referenceExtension(oldName.toStdString());
+    FUZZ_CHECK(got.toStdString() == expected, "base '%s' number %d old '%s': got '%s', expected '%s'",
+               base.toUtf8().constData(), number, oldName.constData(), got.constData(), expected.c_str());
+
+    FUZZ_CHECK(isPlainFileName(got) == referencePlain(expected), "plain name '%s'", got.constData());
+    FUZZ_CHECK(isPlainFileName(oldName) == referencePlain(oldName.toStdString()), "plain name '%s'",
+               oldName.constData());
+    return 0;
+}

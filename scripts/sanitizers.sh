@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds Quillox with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ (or $QUILLOX_ASAN_BUILD_DIR) and runs every test there. Any
+# report stops the test that made it, and so fails the run.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLOX_ASAN_BUILD_DIR:-$root/build-asan}
+"$root/scripts/install-deps.sh"
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# Debug: Qt's own checks in its inline code are on as well; -O1 keeps the
+# suite quick.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+cmake --build "$build" --parallel "$(nproc)"
+# No suppressions: every report counts. (strict_string_checks stays off: it
+# takes the length-bounded strndup calls of libxkbcommon, which the windows
+# load under X, for overflows.)
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+cd "$build"
+ctest --output-on-failure --timeout 900 -j "$(nproc)"

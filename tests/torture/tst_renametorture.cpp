@@ -1,0 +1,721 @@
+// SPDX-License-Identifier: MIT
+// Random batches through the rename run, with another program at work
+// between its steps.
+//
+// Each batch makes a folder of files (some in the batch, some not), sub-
+// folders and links, picks a base text and a start number, lists the folder,
+// takes a random part of the listing in a random order (so that new names
+// hit old ones in chains and cycles) and runs the renames without pauses.
+// Before steps and turns of the run another program may delete a file of
+// the batch, create a file at a name, put a folder in place of a file of the
+// batch or rename one away. Afterwards every file, link and folder of the
+// start must be where the rules say, and each outcome must tell the truth.
+//
+//   QUILLOX_TORTURE_BATCHES=100000   how many batches (2000 unless set)
+//   QUILLOX_TORTURE_FIRST_SEED=N     the seed of the first batch (1 unless set)
+//   QUILLOX_TORTURE_SEED=N           replays that one batch and prints its story
+#include "platform/filesystem.h"
+#include "platform/nativename.h"
+#include "renamethem/newname.h"
+#include "renamethem/renamerun.h"
+#include "renamethem/runreport.h"
+#include "testsupport/fixturefolder.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+namespace {
+
+using Rng = std::mt19937_64;
+
+int pick(Rng &rng, int count)
+{
+    return std::uniform_int_distribution<int>(0, count - 1)(rng);
+}
+
+bool chance(Rng &rng, double p)
+{
+    return std::bernoulli_distribution(p)(rng);
+}
+
+template <typename T>
+const T &pickFrom(Rng &rng, const QList<T> &list)
+{
+    return list.at(pick(rng, int(list.size())));
+}
+
+QByteArray readContent(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    QByteArray data;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        data.append(buffer, qsizetype(got));
+    ::close(fd);
+    return data;
+}
+
+bool writeNew(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && ok;
+}
+
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Everything under a folder: every file and link by the token it holds (a
+// file its content, a link "->" and its target), and the folders.
+struct Inventory
+{
+    QMultiMap<QByteArray, QByteArray> pathsOf; // token -> path below the root
+    QSet<QByteArray> folders;
+};
+
+void takeInventory(const QByteArray &root, const QByteArray &prefix, Inventory &inventory)
+{
+    for (const QByteArray &name : namesIn(prefix.isEmpty() ? root : root + '/' + prefix.chopped(1))) {
+        const QByteArray relative = prefix + name;
+        const QByteArray path = root + '/' + relative;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            inventory.folders.insert(relative);
+            takeInventory(root, relative + '/', inventory);
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+            inventory.pathsOf.insert(QByteArray("->") + QByteArray(target, size < 0 ? 0 : qsizetype(size)), relative);
+        } else {
+            inventory.pathsOf.insert(readContent(path), relative);
+        }
+    }
+}
+
+// The token at one name, empty for nothing or a folder.
+QByteArray tokenAt(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+        return QByteArray("->") + QByteArray(target, size < 0 ? 0 : qsizetype(size));
+    }
+    return readContent(path);
+}
+
+QByteArray printable(const QByteArray &name)
+{
+    QByteArray out;
+    for (char c : name) {
+        const uchar u = uchar(c);
+        if (u < 0x20 || u == 0x7f || c == '\\')
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    if (out.size() > 60) {
+        qsizetype keep = 40;
+        while (keep > 0 && (uchar(out.at(keep)) & 0xC0) == 0x80)
+            --keep;
+        out = out.first(keep) + "…(" + QByteArray::number(name.size()) + " bytes)";
+    }
+    return '"' + out + '"';
+}
+
+QByteArray failureWord(const RenameOutcome &outcome)
+{
+    if (outcome.renamed)
+        return "renamed";
+    switch (outcome.failure) {
+    case RenameFailure::None:
+        return "untouched";
+    case RenameFailure::NameTaken:
+        return "NameTaken";
+    case RenameFailure::FileGone:
+        return "FileGone";
+    case RenameFailure::NameNotAllowed:
+        return "NameNotAllowed";
+    case RenameFailure::NoPermission:
+        return "NoPermission";
+    case RenameFailure::NameTooLong:
+        return "NameTooLong";
+    case RenameFailure::Other:
+        break;
+    }
+    return "Other";
+}
+
+// Texts that file names and base texts are made of.
+const QList<QByteArray> &pieces()
+{
+    static const QList<QByteArray> list{"a", "b", "Z", "k", "中", "文", "照", "é", " ", ".", "-", "_", "1"};
+    return list;
+}
+
+QByteArray randomText(Rng &rng, int longest)
+{
+    QByteArray text;
+    const int count = pick(rng, longest + 1);
+    for (int i = 0; i < count; ++i)
+        text += pickFrom(rng, pieces());
+    return text;
+}
+
+// Name stems shared by the files and the base texts, so that new names meet
+// old ones.
+const QList<QByteArray> &families()
+{
+    static const QList<QByteArray> list{"", "p", "img_", "照片", "a b"};
+    return list;
+}
+
+const QList<QByteArray> &extensions()
+{
+    static const QList<QByteArray> list{".txt", ".jpg", ".JPG", "", ".tar.gz", ".", ".文档"};
+    return list;
+}
+
+std::int32_t randomStart(Rng &rng)
+{
+    const int kind = pick(rng, 20);
+    if (kind < 13)
+        return std::int32_t(pick(rng, 12) - 3);
+    if (kind < 16)
+        return std::numeric_limits<std::int32_t>::max() - pick(rng, 4);
+    if (kind < 17)
+        return std::numeric_limits<std::int32_t>::min() + pick(rng, 2);
+    return std::int32_t(std::uniform_int_distribution<std::uint32_t>()(rng));
+}
+
+QByteArray randomBase(Rng &rng)
+{
+    const int kind = pick(rng, 20);
+    if (kind < 10)
+        return pickFrom(rng, families());
+    switch (kind) {
+    case 10:
+        return "/";
+    case 11:
+        return "..";
+    case 12:
+        return QByteArray("../") + pickFrom(rng, families());
+    case 13:
+        return QByteArray("sub/");
+    case 14:
+        return QByteArray(240 + pick(rng, 20), 'L'); // near and past the longest name
+    case 15: {
+        QByteArray chinese;
+        for (int i = 0, n = 78 + pick(rng, 8); i < n; ++i)
+            chinese += "长";
+        return chinese;
+    }
+    case 16:
+        return "." + pickFrom(rng, families());
+    default:
+        return randomText(rng, 6);
+    }
+}
+
+// The names a batch is made of: mostly one stem and one or two extensions,
+// numbered around the start number, so that the new names of the batch are
+// often old names of it.
+struct Theme
+{
+    QByteArray family;
+    QList<QByteArray> extensions;
+    std::int32_t start = 0;
+};
+
+QByteArray numberedName(Rng &rng, const Theme &theme)
+{
+    std::int64_t number = std::int64_t(theme.start) + pick(rng, 8) - 1;
+    if (number > std::numeric_limits<std::int32_t>::max())
+        number -= std::int64_t(1) << 32;
+    const QByteArray family = chance(rng, 0.85) ? theme.family : pickFrom(rng, families());
+    const QByteArray extension = chance(rng, 0.85) ? pickFrom(rng, theme.extensions) : pickFrom(rng, extensions());
+    return family + QByteArray::number(qint64(number)) + extension;
+}
+
+// What the batches went through, to show that the random folders reach the
+// cases that matter.
+struct Tally
+{
+    QMap<QByteArray, quint64> counts;
+    void add(const QByteArray &what, quint64 n = 1) { counts[what] += n; }
+};
+
+class Batch
+{
+public:
+    Batch(quint64 seed, const QByteArray &root, bool tell, Tally &tally)
+        : m_tally(tally)
+        , m_rng(seed)
+        , m_root(root)
+        , m_shown(root + "/shown")
+        , m_elsewhere(root + "/elsewhere")
+        , m_tell(tell)
+    {
+    }
+
+    // Empty when all went by the rules; otherwise what went wrong.
+    QByteArray run()
+    {
+        if (::mkdir(m_shown.constData(), 0755) != 0 || ::mkdir(m_elsewhere.constData(), 0755) != 0)
+            return "could not make the batch's folders";
+        makeFolder();
+        makePlan();
+
+        takeInventory(m_root, QByteArray(), m_before);
+        for (auto it = m_before.pathsOf.cbegin(); it != m_before.pathsOf.cend(); ++it)
+            m_expected.insert(it.key(), it.value());
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const QByteArray token = tokenAt(shownPath(m_plan[k].oldName));
+            m_tokenOf.append(token);
+            if (!token.isEmpty()) {
+                m_entriesOf[token].append(k);
+                m_expected.remove(token);
+                m_expected.insert(token, QByteArray()); // somewhere in the folder
+            }
+        }
+
+        RenameRun run(m_shown, m_plan);
+        m_turnDone = QList<bool>(m_plan.size(), false);
+        m_exempt = QList<bool>(m_plan.size(), false);
+        run.setBeforeStep([this](const RenameStep &step) {
+            m_tally.add(step.kind == RenameStep::Kind::MoveAside ? "steps: move aside"
+                        : step.kind == RenameStep::Kind::PutBack ? "steps: put back"
+                                                                 : "steps: rename");
+            interfere(&step);
+        });
+        const qsizetype turns = chance(m_rng, 0.1) ? pick(m_rng, int(m_plan.size()) + 1) : m_plan.size();
+        log("turns: " + QByteArray::number(turns) + " of " + QByteArray::number(m_plan.size()));
+        for (qsizetype k = 0; k < turns; ++k) {
+            interfere(nullptr);
+            run.renameEntry(k);
+            m_turnDone[k] = true;
+            log("  entry " + QByteArray::number(k) + ": " + failureWord(run.outcomes()[k]) + " -> "
+                + printable(run.outcomes()[k].finalName));
+        }
+        run.finish();
+        m_turns = turns;
+        if (turns < m_plan.size())
+            m_tally.add("batches stopped before their last turn");
+        for (const RenameOutcome &outcome : run.outcomes())
+            m_tally.add("outcomes: " + failureWord(outcome) + (outcome.finalName.isEmpty() ? " (file gone)" : ""));
+        return check(run);
+    }
+
+    const QList<QByteArray> &story() const { return m_story; }
+
+private:
+    QByteArray shownPath(const QByteArray &name) const { return m_shown + '/' + name; }
+
+    void log(const QByteArray &line)
+    {
+        if (line.contains("other program"))
+            m_tally.add("other program: " + line.sliced(line.indexOf("other program") + 14).split(' ').first());
+        m_story.append(line);
+        if (m_tell)
+            std::fprintf(stderr, "%s\n", line.constData());
+    }
+
+    QByteArray nextToken(const char *kind) { return QByteArray(kind) + QByteArray::number(++m_tokens); }
+
+    void makeFolder()
+    {
+        m_theme.start = randomStart(m_rng);
+        m_theme.family = pickFrom(m_rng, families());
+        m_theme.extensions = {pickFrom(m_rng, extensions())};
+        if (chance(m_rng, 0.5))
+            m_theme.extensions.append(pickFrom(m_rng, extensions()));
+        m_start = m_theme.start;
+        QList<QByteArray> files;
+        const int fileCount = 1 + pick(m_rng, 10);
+        for (int i = 0; i < fileCount * 2 && files.size() < fileCount; ++i) {
+            QByteArray name = chance(m_rng, 0.8) ? numberedName(m_rng, m_theme)
+                                                   : randomText(m_rng, 5) + pickFrom(m_rng, extensions());
+            if (chance(m_rng, 0.05))
+                name += "\xff\xfe"; // not UTF-8
+            if (name.isEmpty() || name.startsWith('.') || !isPlainFileName(name))
+                continue;
+            if (writeNew(shownPath(name), nextToken("file ")))
+                files.append(name);
+        }
+        for (int i = pick(m_rng, 3); i > 0; --i) {
+            const QByteArray name = chance(m_rng, 0.7) ? numberedName(m_rng, m_theme) : QByteArray("sub");
+            if (!name.startsWith('.') && isPlainFileName(name) && ::mkdir(shownPath(name).constData(), 0755) == 0)
+                writeNew(shownPath(name) + "/inside", nextToken("inside "));
+        }
+        for (int i = pick(m_rng, 3); i > 0; --i) {
+            const QByteArray name = numberedName(m_rng, m_theme);
+            if (name.startsWith('.') || !isPlainFileName(name))
+                continue;
+            // To a file of the folder (once per file, so that every link
+            // is told apart by its target), or to nothing.
+            QByteArray target = nextToken("nowhere-");
+            if (!files.isEmpty() && chance(m_rng, 0.6))
+                target = files.takeAt(pick(m_rng, int(files.size())));
+            ::symlink(target.constData(), shownPath(name).constData());
+        }
+        if (chance(m_rng, 0.2))
+            writeNew(shownPath(".hidden"), nextToken("hidden "));
+    }
+
+    void makePlan()
+    {
+        QList<QByteArray> listed = platform::listOrdinaryFiles(m_shown);
+        std::sort(listed.begin(), listed.end()); // the same batch on any file system
+        std::shuffle(listed.begin(), listed.end(), m_rng);
+        // Often the whole folder, as when every file is selected.
+        QList<QByteArray> names = chance(m_rng, 0.5) ? listed : listed.mid(0, pick(m_rng, int(listed.size()) + 1));
+        if (names.isEmpty() && !listed.isEmpty())
+            names.append(listed.first());
+        if (!names.isEmpty() && chance(m_rng, 0.1)) // listed twice, as by two patterns
+            names.insert(pick(m_rng, int(names.size()) + 1), pickFrom(m_rng, names));
+        if (chance(m_rng, 0.05)) // gone since the listing
+            names.insert(pick(m_rng, int(names.size()) + 1), QByteArray("gone.txt"));
+        m_base = chance(m_rng, 0.65) ? m_theme.family : randomBase(m_rng);
+        log("base " + printable(m_base) + ", start " + QByteArray::number(m_start));
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            m_plan.append({names[k], newFileName(QString::fromUtf8(m_base), renameNumber(m_start, k), names[k])});
+            log("  plan " + QByteArray::number(k) + ": " + printable(names[k]) + " > " + printable(m_plan.last().newName));
+        }
+        m_interference = chance(m_rng, 0.4) ? 0.0 : 0.05 + 0.3 * std::uniform_real_distribution<double>()(m_rng);
+        for (const QByteArray &name : namesIn(m_shown))
+            log("  in folder: " + printable(name) + " " + printable(tokenAt(shownPath(name))));
+    }
+
+    // Names in the folder that hold a file of the batch the other program
+    // has not touched yet.
+    QList<QByteArray> victims() const
+    {
+        QList<QByteArray> names;
+        for (const QByteArray &name : namesIn(m_shown)) {
+            const QByteArray token = tokenAt(shownPath(name));
+            if (m_entriesOf.contains(token) && !m_touched.contains(token))
+                names.append(name);
+        }
+        return names;
+    }
+
+    void touched(const QByteArray &token, const QByteArray &nowAt)
+    {
+        m_touched.insert(token);
+        m_expected.remove(token);
+        if (!nowAt.isEmpty())
+            m_expected.insert(token, nowAt);
+        // An entry whose turn is over can't know what happened to its file.
+        for (qsizetype k : m_entriesOf.value(token)) {
+            if (m_turnDone[k])
+                m_exempt[k] = true;
+        }
+    }
+
+    void interfere(const RenameStep *step)
+    {
+        if (!chance(m_rng, m_interference))
+            return;
+        const QByteArray when = step ? "before step " + printable(step->from) + " > " + printable(step->to)
+                                     : QByteArray("between turns");
+        switch (pick(m_rng, 4)) {
+        case 0: { // delete a file of the batch
+            const QList<QByteArray> names = victims();
+            if (names.isEmpty())
+                return;
+            const QByteArray name = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from
+                                                                                             : pickFrom(m_rng, names);
+            const QByteArray token = tokenAt(shownPath(name));
+            if (::unlink(shownPath(name).constData()) == 0) {
+                touched(token, QByteArray());
+                log(when + ": other program deletes " + printable(name));
+            }
+            return;
+        }
+        case 1: { // create a file at a name the run is about to use, or at one of the plan
+            QByteArray name;
+            if (step && chance(m_rng, 0.6)) {
+                name = step->to;
+            } else if (!m_plan.isEmpty()) {
+                const RenamePlanEntry &entry = pickFrom(m_rng, m_plan);
+                name = chance(m_rng, 0.5) ? entry.newName : entry.oldName;
+            }
+            if (!isPlainFileName(name))
+                return;
+            const QByteArray token = nextToken("outsider ");
+            if (writeNew(shownPath(name), token)) {
+                m_expected.insert(token, "shown/" + name);
+                m_created.insert(name);
+                log(when + ": other program creates " + printable(name));
+            }
+            return;
+        }
+        case 2:   // put a folder in place of a file of the batch
+        case 3: { // rename a file of the batch away, out of the folder or within it
+            const QList<QByteArray> names = victims();
+            if (names.isEmpty())
+                return;
+            const QByteArray name = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from
+                                                                                             : pickFrom(m_rng, names);
+            const QByteArray token = tokenAt(shownPath(name));
+            const bool folder = pick(m_rng, 2) == 0;
+            const QByteArray away = folder || chance(m_rng, 0.5) ? "elsewhere/" + nextToken("e")
+                                                                 : "shown/~other-" + nextToken("");
+            if (::rename(shownPath(name).constData(), (m_root + '/' + away).constData()) != 0)
+                return;
+            touched(token, away);
+            if (folder) {
+                if (::mkdir(shownPath(name).constData(), 0755) == 0) {
+                    const QByteArray marker = nextToken("folder marker ");
+                    writeNew(shownPath(name) + "/marker", marker);
+                    m_expected.insert(marker, "shown/" + name + "/marker");
+                    m_createdFolders.insert("shown/" + name);
+                    m_created.insert(name);
+                }
+                log(when + ": other program puts a folder at " + printable(name));
+            } else {
+                log(when + ": other program moves " + printable(name) + " to " + printable(away));
+            }
+            return;
+        }
+        }
+    }
+
+    QByteArray check(const RenameRun &run)
+    {
+        Inventory after;
+        takeInventory(m_root, QByteArray(), after);
+
+        // Every file and link is where it belongs, once; nothing new appeared.
+        for (const QByteArray &token : m_expected.uniqueKeys()) {
+            const QList<QByteArray> wanted = m_expected.values(token);
+            const QList<QByteArray> found = after.pathsOf.values(token);
+            if (wanted.size() != found.size())
+                return printable(token) + " is found " + QByteArray::number(found.size()) + " times, wanted "
+                       + QByteArray::number(wanted.size());
+            for (const QByteArray &place : wanted) {
+                if (place.isEmpty())
+                    continue; // somewhere in the folder: checked below
+                if (!found.contains(place))
+                    return printable(token) + " is not at " + printable(place);
+            }
+            if (wanted.size() == 1 && wanted[0].isEmpty()) {
+                const QByteArray &at = found[0];
+                if (!at.startsWith("shown/") || at.indexOf('/', 6) >= 0)
+                    return printable(token) + " of the batch has left the folder: " + printable(at);
+            }
+        }
+        for (const QByteArray &token : after.pathsOf.uniqueKeys()) {
+            if (!m_expected.contains(token))
+                return "unknown " + printable(token) + " at " + printable(after.pathsOf.value(token));
+        }
+        if (after.folders != m_before.folders + m_createdFolders)
+            return "folders have changed";
+
+        for (const QByteArray &name : namesIn(m_shown)) {
+            if (name.startsWith(".quillox-") && !m_created.contains(name))
+                return "temporary name left: " + printable(name);
+        }
+
+        // Each outcome tells the truth.
+        const QList<RenameOutcome> &outcomes = run.outcomes();
+        if (outcomes.size() != m_plan.size())
+            return "wrong number of outcomes";
+        qsizetype renamed = 0;
+        for (qsizetype k = 0; k < outcomes.size(); ++k) {
+            const RenameOutcome &outcome = outcomes[k];
+            const QByteArray which = "entry " + QByteArray::number(k) + " (" + failureWord(outcome) + " -> "
+                                     + printable(outcome.finalName) + "): ";
+            if (outcome.oldName != m_plan[k].oldName || outcome.newName != m_plan[k].newName)
+                return which + "names differ from the plan";
+            renamed += outcome.renamed ? 1 : 0;
+            if (outcome.renamed && (outcome.failure != RenameFailure::None || outcome.finalName != outcome.newName))
+                return which + "renamed, but says otherwise";
+            if (!outcome.renamed && k < m_turns && outcome.failure == RenameFailure::None)
+                return which + "not renamed, and no reason given";
+            const QByteArray &token = m_tokenOf[k];
+            if (m_exempt[k])
+                continue;
+            if (token.isEmpty()) {
+                if (!outcome.finalName.isEmpty() || outcome.renamed)
+                    return which + "its file was never there";
+                continue;
+            }
+            const QList<QByteArray> found = after.pathsOf.values(token);
+            QByteArray inFolder;
+            for (const QByteArray &at : found) {
+                if (at.startsWith("shown/") && at.indexOf('/', 6) < 0)
+                    inFolder = at.sliced(6);
+            }
+            if (!outcome.finalName.isEmpty() && outcome.finalName != inFolder)
+                return which + "the file is at " + printable(inFolder);
+            // A file that the other program renamed is gone as far as the
+            // run can know.
+            if (outcome.finalName.isEmpty() && !inFolder.isEmpty() && !m_touched.contains(token)) {
+                // Only right when another entry of the same file tells where it is.
+                bool told = false;
+                for (qsizetype j : m_entriesOf.value(token))
+                    told = told || outcomes[j].finalName == inFolder;
+                if (!told)
+                    return which + "says gone, but the file is at " + printable(inFolder);
+            }
+        }
+        if (run.renamedCount() != renamed)
+            return "renamedCount is wrong";
+
+        // The completion box names every file that was not renamed.
+        const RunReport report = describeRun(outcomes, int(outcomes.size()));
+        if (report.allRenamed != (renamed == outcomes.size()))
+            return "the report says all renamed when not";
+        for (const RenameOutcome &outcome : outcomes) {
+            if (!outcome.renamed
+                && !report.text.contains(platform::displayName(outcome.oldName) + QStringLiteral(" → ")))
+                return "the report leaves out " + printable(outcome.oldName);
+        }
+        return {};
+    }
+
+    Tally &m_tally;
+    Rng m_rng;
+    QByteArray m_root;
+    QByteArray m_shown;
+    QByteArray m_elsewhere;
+    bool m_tell = false;
+    QList<QByteArray> m_story;
+    int m_tokens = 0;
+
+    Theme m_theme;
+    std::int32_t m_start = 0;
+    QByteArray m_base;
+    QList<RenamePlanEntry> m_plan;
+    qsizetype m_turns = 0;
+    double m_interference = 0;
+
+    Inventory m_before;
+    // Where each token must be at the end: a path below the root, or empty
+    // for "directly in the shown folder, under any name".
+    QMultiMap<QByteArray, QByteArray> m_expected;
+    QList<QByteArray> m_tokenOf; // per entry, the token its file held at the start
+    QHash<QByteArray, QList<qsizetype>> m_entriesOf;
+    QSet<QByteArray> m_touched;
+    QSet<QByteArray> m_created;        // names the other program made in the folder
+    QSet<QByteArray> m_createdFolders; // paths below the root
+    QList<bool> m_turnDone;
+    QList<bool> m_exempt;
+};
+
+quint64 environmentNumber(const char *name, quint64 fallback)
+{
+    bool ok = false;
+    const quint64 value = qEnvironmentVariable(name).toULongLong(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+class TestRenameTorture : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void randomBatches_data();
+    void randomBatches();
+    void cleanupTestCase();
+
+private:
+    Tally m_tally;
+    quint64 m_batches = 0;
+};
+
+// Rows of at most 1,000 batches each, so that no row comes near Qt Test's
+// time limit for one test function, however many batches are asked for.
+void TestRenameTorture::randomBatches_data()
+{
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<quint64>("count");
+    QTest::addColumn<bool>("tell");
+
+    if (qEnvironmentVariableIsSet("QUILLOX_TORTURE_SEED")) {
+        const quint64 seed = environmentNumber("QUILLOX_TORTURE_SEED", 1);
+        QTest::addRow("seed %llu", static_cast<unsigned long long>(seed)) << seed << quint64(1) << true;
+        return;
+    }
+    const quint64 first = environmentNumber("QUILLOX_TORTURE_FIRST_SEED", 1);
+    const quint64 total = environmentNumber("QUILLOX_TORTURE_BATCHES", 2000);
+    constexpr quint64 perRow = 1000;
+    for (quint64 start = first; start < first + total; start += perRow) {
+        const quint64 count = std::min(perRow, first + total - start);
+        QTest::addRow("seeds %llu to %llu", static_cast<unsigned long long>(start),
+                      static_cast<unsigned long long>(start + count - 1))
+            << start << count << false;
+    }
+}
+
+void TestRenameTorture::randomBatches()
+{
+    QFETCH(quint64, first);
+    QFETCH(quint64, count);
+    QFETCH(bool, tell);
+
+    for (quint64 seed = first; seed < first + count; ++seed) {
+        FixtureFolder root;
+        QVERIFY(root.isValid());
+        Batch batch(seed, root.path(), tell, m_tally);
+        const QByteArray fault = batch.run();
+        if (!fault.isEmpty()) {
+            if (!tell) {
+                for (const QByteArray &line : batch.story())
+                    std::fprintf(stderr, "%s\n", line.constData());
+            }
+            const QByteArray message = "seed " + QByteArray::number(seed) + ": " + fault
+                                       + "\n   replay: QUILLOX_TORTURE_SEED=" + QByteArray::number(seed)
+                                       + " tests/tst_renametorture";
+            QFAIL(message.constData());
+        }
+        ++m_batches;
+    }
+}
+
+void TestRenameTorture::cleanupTestCase()
+{
+    std::fprintf(stderr, "%llu batches without a fault\n", static_cast<unsigned long long>(m_batches));
+    for (auto it = m_tally.counts.cbegin(); it != m_tally.counts.cend(); ++it)
+        std::fprintf(stderr, "  %s: %llu\n", it.key().constData(), static_cast<unsigned long long>(it.value()));
+}
+
+QTEST_GUILESS_MAIN(TestRenameTorture)
+#include "tst_renametorture.moc"
