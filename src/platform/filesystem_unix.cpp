@@ -59,7 +59,11 @@ FileStat OpenFolder::stat(const QByteArray &name) const
     return fromStat(st);
 }
 
-QList<QByteArray> listOrdinaryFiles(const QByteArray &folder)
+namespace {
+
+// The names of a folder's visible entries of one kind (DT_REG with S_IFREG,
+// or DT_DIR with S_IFDIR); links are followed to see what they lead to.
+QList<QByteArray> listVisible(const QByteArray &folder, unsigned char type, mode_t kind)
 {
     QList<QByteArray> names;
     DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
@@ -69,38 +73,28 @@ QList<QByteArray> listOrdinaryFiles(const QByteArray &folder)
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
-        bool regular = entry->d_type == DT_REG;
+        bool wanted = entry->d_type == type;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat st {};
-            regular = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            wanted = ::fstatat(fd, entry->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
         }
-        if (regular)
+        if (wanted)
             names.append(QByteArray(entry->d_name));
     }
     ::closedir(dir);
     return names;
 }
 
+} // namespace
+
+QList<QByteArray> listOrdinaryFiles(const QByteArray &folder)
+{
+    return listVisible(folder, DT_REG, S_IFREG);
+}
+
 QList<QByteArray> listSubfolders(const QByteArray &folder)
 {
-    QList<QByteArray> names;
-    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
-    if (!dir)
-        return names;
-    const int fd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            isFolder = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isFolder)
-            names.append(QByteArray(entry->d_name));
-    }
-    ::closedir(dir);
-    return names;
+    return listVisible(folder, DT_DIR, S_IFDIR);
 }
 
 bool setCurrentFolder(const QByteArray &folder)
