@@ -94,9 +94,12 @@ void TAboutBox::OKButtonClick()
     accept();
 }
 
-void TAboutBox::showEvent(QShowEvent *event)
+void TAboutBox::setVisible(bool visible)
 {
-    if (!m_placed) {
+    // Placed once, before the first showing, so that the window is mapped
+    // where it belongs instead of being moved after the dialog's own
+    // placement.
+    if (visible && !m_placed) {
         m_placed = true;
         QScreen *screen = QGuiApplication::primaryScreen();
         if (QWidget *main = QApplication::activeWindow())
@@ -106,6 +109,15 @@ void TAboutBox::showEvent(QShowEvent *event)
             move(area.left() + std::max(0, (area.width() - width()) / 2),
                  area.top() + std::max(0, (area.height() - height()) / 2));
         }
+        m_focusOnShow = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    if (m_focusOnShow) {
+        m_focusOnShow = false;
         Edit1->setFocus(Qt::TabFocusReason);
     }
     QDialog::showEvent(event);

@@ -23,6 +23,7 @@ public:
     TAboutBox &operator=(const TAboutBox &) = delete;
 
     void OKButtonClick();
+    void setVisible(bool visible) override;
 
     platform::Panel *Panel1 = nullptr;
     QLabel *ProgramIcon = nullptr;
@@ -41,6 +42,7 @@ protected:
 
 private:
     bool m_placed = false;
+    bool m_focusOnShow = false;
 };
 
 extern TAboutBox *AboutBox;
