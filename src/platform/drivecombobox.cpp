@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "drivecombobox.h"
 
+#include "listkeys.h"
+
 #include "directorylistbox.h"
 #include "filesystem.h"
 
@@ -9,28 +11,6 @@
 #include <QScrollBar>
 
 namespace platform {
-namespace {
-
-// A key that moves the highlight of an open list.
-bool stepsInList(const QKeyEvent *event)
-{
-    if (event->modifiers() & Qt::AltModifier)
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 DriveComboBox::DriveComboBox(QWidget *parent)
     : QComboBox(parent)
     , m_source(mountedVolumes)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "filtercombobox.h"
 
+#include "listkeys.h"
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,24 +22,6 @@ bool typesText(const QKeyEvent *event)
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-}
-
-// A key that moves the highlight of an open list.
-bool stepsInList(const QKeyEvent *event)
-{
-    if (event->modifiers() & Qt::AltModifier)
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "folderstate.h"
 #include "renamethem/renamerun.h"
+#include "testsupport/outcomewords.h"
 
 #include <QTest>
 
@@ -11,29 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QByteArray failureWord(const RenameOutcome &outcome)
-{
-    if (outcome.renamed)
-        return "renamed";
-    switch (outcome.failure) {
-    case RenameFailure::None:
-        return "untouched";
-    case RenameFailure::NameTaken:
-        return "NameTaken";
-    case RenameFailure::FileGone:
-        return "FileGone";
-    case RenameFailure::NameNotAllowed:
-        return "NameNotAllowed";
-    case RenameFailure::NoPermission:
-        return "NoPermission";
-    case RenameFailure::NameTooLong:
-        return "NameTooLong";
-    case RenameFailure::Other:
-        break;
-    }
-    return "Other";
-}
 
 // "renamed -> 0.txt", "NameTaken -> a.txt", "FileGone -> " (gone).
 QByteArray describeOutcome(const RenameOutcome &outcome)

@@ -20,6 +20,7 @@
 #include "renamethem/renamerun.h"
 #include "renamethem/runreport.h"
 #include "testsupport/fixturefolder.h"
+#include "testsupport/outcomewords.h"
 
 #include <QHash>
 #include <QMap>
@@ -156,29 +157,6 @@ QByteArray printable(const QByteArray &name)
         out = out.first(keep) + "…(" + QByteArray::number(name.size()) + " bytes)";
     }
     return '"' + out + '"';
-}
-
-QByteArray failureWord(const RenameOutcome &outcome)
-{
-    if (outcome.renamed)
-        return "renamed";
-    switch (outcome.failure) {
-    case RenameFailure::None:
-        return "untouched";
-    case RenameFailure::NameTaken:
-        return "NameTaken";
-    case RenameFailure::FileGone:
-        return "FileGone";
-    case RenameFailure::NameNotAllowed:
-        return "NameNotAllowed";
-    case RenameFailure::NoPermission:
-        return "NoPermission";
-    case RenameFailure::NameTooLong:
-        return "NameTooLong";
-    case RenameFailure::Other:
-        break;
-    }
-    return "Other";
 }
 
 // Texts that file names and base texts are made of.
