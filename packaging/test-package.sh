@@ -88,5 +88,6 @@ kill -0 "$pid" 2>/dev/null && fail "the installed program did not end on SIGTERM
 status=0
 wait "$pid" || status=$?
 pid=""
-[ "$status" -eq 143 ] || { cat "$work/run.log"; fail "the program ended with status $status instead of by SIGTERM"; }
-echo "ok: the installed program ended on SIGTERM"
+# A termination request ends the program as closing its window does.
+[ "$status" -eq 0 ] || { cat "$work/run.log"; fail "the program ended with status $status after SIGTERM, not 0"; }
+echo "ok: the installed program ended cleanly on SIGTERM"

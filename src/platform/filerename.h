@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -15,42 +16,70 @@ enum class RenameError {
     NotAllowed,   // the file system does not accept the name
     NoPermission, // the folder or the file is protected, or read-only
     NameTooLong,
-    Other,        // anything else, among it a file system that can't rename safely
+    Other,        // anything else
 };
+
+struct EntryIdentity;
+
+// The moments inside a rename when the file system holds a second name
+// besides the old one: the new name made as a hard link, or as an empty
+// placeholder (told with what the placeholder is, so that a journal can
+// tell it apart from any other file later).
+enum class RenameStage { LinkMade, PlaceholderMade };
+using RenameObserver = std::function<void(RenameStage stage, const EntryIdentity &atNewName)>;
 
 // Renames `fromPath` to `toPath` (native paths) without ever replacing what
 // already has the new name, even when another program creates it at the
-// same moment: the system is asked to refuse an existing target. On file
-// systems that can't be asked that, the file gets its new name as a second
-// hard link, which can't replace anything either, and then loses the old
-// one. Where neither works the rename is refused with Other; the file is
-// never copied.
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath);
+// same moment. Three ways, the first the file system takes:
+//  1. the system's rename that refuses an existing target;
+//  2. the new name as a second hard link, then the old one removed;
+//  3. the new name made as an empty placeholder that only this call can
+//     have made, and the file renamed over exactly that placeholder.
+// The file is never copied. Links are renamed themselves, not followed.
+RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath,
+                            const RenameObserver &observer = {});
+
+// The second and third ways on their own, for file systems without the
+// first, and for tests. renameByLink refuses folders.
+RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer = {});
+RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &toPath,
+                                  const RenameObserver &observer = {});
 
 // Whether anything at all has the path: a file, a folder, a link (not
 // followed, so a dangling one counts).
 bool entryExists(const QByteArray &path);
 
+// Removes one name of a file or link (never a folder); whether it did.
+bool removeName(const QByteArray &path);
+
 // What a name holds, the name itself looked at (a link is not followed),
 // and which file it is: the same file keeps its device, number and birth
 // time through every rename within its folder. The birth time (zero where
 // the file system does not keep one) tells a new file apart from a deleted
-// one whose number it was given again.
+// one whose number it was given again. Size and last write are kept for
+// file systems whose numbers do not last (see isSameFile).
 struct EntryIdentity
 {
-    enum class Kind { None, File, Link, Other };
+    enum class Kind { None, File, Link, Folder, Other };
     Kind kind = Kind::None;
     std::uint64_t device = 0;
     std::uint64_t number = 0;
     std::int64_t bornSeconds = 0;
     std::uint32_t bornNanoseconds = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::uint32_t modifiedNanoseconds = 0;
 
-    bool operator==(const EntryIdentity &) const = default;
+    // A file or a link: something a rename run may move.
+    bool isMovable() const { return kind == Kind::File || kind == Kind::Link; }
 };
 EntryIdentity identityOf(const QByteArray &path);
 
-// The hard-link way of renameNoReplace on its own, for file systems without
-// the system's no-replace rename. Refuses folders.
-RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath);
+// Whether two looks found the same file. Where file numbers last as long as
+// the file (`lastingNumbers`), device, number and birth time decide. Some
+// user-space file systems hand out numbers per mount or per look-up; there
+// the same device with the same number, or with the same kind, size and
+// last write, counts as the same file.
+bool isSameFile(const EntryIdentity &a, const EntryIdentity &b, bool lastingNumbers = true);
 
 } // namespace platform

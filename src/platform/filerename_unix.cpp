@@ -2,14 +2,16 @@
 #include "filerename.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
 #endif
 
 #include <cerrno>
+#include <utility>
 
 #if defined(__linux__) && !defined(RENAME_NOREPLACE)
 #define RENAME_NOREPLACE (1 << 0)
@@ -18,7 +20,20 @@
 namespace platform {
 namespace {
 
-RenameError errorFromErrno(int error)
+QByteArray parentOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.first(slash);
+}
+
+// What errno says about a refused rename of `from` to `to`. Some file
+// systems answer a name they can't hold with ENOENT (exFAT through FUSE)
+// while the file and the folder are both there.
+RenameError errorFor(int error, const QByteArray &from, const QByteArray &to)
 {
     switch (error) {
     case 0:
@@ -27,7 +42,9 @@ RenameError errorFromErrno(int error)
     case ENOTEMPTY:
         return RenameError::TargetExists;
     case ENOENT:
-        return RenameError::SourceGone;
+        if (!entryExists(from) || !entryExists(parentOf(to)))
+            return RenameError::SourceGone;
+        return RenameError::NotAllowed;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -65,6 +82,42 @@ int systemRenameNoReplace(const char *from, const char *to)
 }
 #endif
 
+// Whether the hard-link way says the file system can't do it: no hard
+// links at all (EPERM on FAT and exFAT), or not for this file.
+bool linkUnavailable(int error)
+{
+    return error == EPERM || error == EMLINK || error == EXDEV || error == EINVAL || isUnsupported(error);
+}
+
+// Devices as statx gives them, whichever call looked.
+std::uint64_t deviceNumber(std::uint64_t high, std::uint64_t low)
+{
+    return (high << 32) | low;
+}
+
+EntryIdentity::Kind kindOf(unsigned mode)
+{
+    return S_ISREG(mode)   ? EntryIdentity::Kind::File
+           : S_ISLNK(mode) ? EntryIdentity::Kind::Link
+           : S_ISDIR(mode) ? EntryIdentity::Kind::Folder
+                           : EntryIdentity::Kind::Other;
+}
+
+// The placeholder made at `path` is still there, unchanged: the same
+// device and number, a regular file, empty.
+bool isOurPlaceholder(const QByteArray &path, const struct stat &made)
+{
+    struct stat now {};
+    return ::lstat(path.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == made.st_dev
+           && now.st_ino == made.st_ino && now.st_size == 0;
+}
+
+void removePlaceholder(const QByteArray &path, const struct stat &made)
+{
+    if (isOurPlaceholder(path, made))
+        ::unlink(path.constData());
+}
+
 } // namespace
 
 bool entryExists(const QByteArray &path)
@@ -73,24 +126,29 @@ bool entryExists(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
+bool removeName(const QByteArray &path)
+{
+    return ::unlink(path.constData()) == 0;
+}
+
 EntryIdentity identityOf(const QByteArray &path)
 {
     EntryIdentity identity;
-    const auto kindOf = [](unsigned mode) {
-        return S_ISREG(mode)   ? EntryIdentity::Kind::File
-               : S_ISLNK(mode) ? EntryIdentity::Kind::Link
-                               : EntryIdentity::Kind::Other;
-    };
 #if defined(__linux__) && defined(STATX_BTIME)
     struct statx sx {};
-    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0) {
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &sx)
+        == 0) {
         identity.kind = kindOf(sx.stx_mode);
-        identity.device = (std::uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+        identity.device = deviceNumber(sx.stx_dev_major, sx.stx_dev_minor);
         identity.number = sx.stx_ino;
         if (sx.stx_mask & STATX_BTIME) {
             identity.bornSeconds = sx.stx_btime.tv_sec;
             identity.bornNanoseconds = sx.stx_btime.tv_nsec;
         }
+        identity.size = std::int64_t(sx.stx_size);
+        identity.modifiedSeconds = sx.stx_mtime.tv_sec;
+        identity.modifiedNanoseconds = sx.stx_mtime.tv_nsec;
         return identity;
     }
     // Also where statx is filtered out (some containers answer EPERM): the
@@ -100,43 +158,106 @@ EntryIdentity identityOf(const QByteArray &path)
     if (::lstat(path.constData(), &st) != 0)
         return identity;
     identity.kind = kindOf(st.st_mode);
-    identity.device = std::uint64_t(st.st_dev);
+    identity.device = deviceNumber(major(st.st_dev), minor(st.st_dev));
     identity.number = std::uint64_t(st.st_ino);
+    identity.size = std::int64_t(st.st_size);
+    identity.modifiedSeconds = st.st_mtim.tv_sec;
+    identity.modifiedNanoseconds = std::uint32_t(st.st_mtim.tv_nsec);
     return identity;
 }
 
-RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath)
+RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
 {
     // Links are given their new name themselves, not followed.
     if (::linkat(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), 0) != 0) {
         const int error = errno;
-        // EPERM here means the file system has no hard links (or refuses
-        // them for this file), not that renaming is forbidden.
-        if (error == EPERM || error == EMLINK || error == EXDEV || isUnsupported(error))
+        if (linkUnavailable(error))
             return RenameError::Other;
-        return errorFromErrno(error);
+        return errorFor(error, fromPath, toPath);
     }
+    if (observer)
+        observer(RenameStage::LinkMade, identityOf(toPath));
     if (::unlink(fromPath.constData()) != 0) {
         const int error = errno;
-        // The file now has both names; take the new one back so that it
-        // stays as it was.
-        ::unlink(toPath.constData());
-        return errorFromErrno(error);
+        // The file has both names. The new one goes again only while the old
+        // one still holds the very same file: if another program has taken
+        // the old name away meanwhile, the new name is all the file has.
+        const EntryIdentity from = identityOf(fromPath);
+        if (from.kind != EntryIdentity::Kind::None && isSameFile(from, identityOf(toPath))) {
+            ::unlink(toPath.constData());
+            return errorFor(error, fromPath, toPath);
+        }
+        return RenameError::None;
     }
     return RenameError::None;
 }
 
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath)
+RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &toPath,
+                                  const RenameObserver &observer)
+{
+    const int fd = ::open(toPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errorFor(errno, fromPath, toPath);
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    ::close(fd);
+    if (!known) {
+        ::unlink(toPath.constData());
+        return RenameError::Other;
+    }
+    if (observer) {
+        EntryIdentity placeholder;
+        placeholder.kind = EntryIdentity::Kind::File;
+        placeholder.device = deviceNumber(major(made.st_dev), minor(made.st_dev));
+        placeholder.number = std::uint64_t(made.st_ino);
+        observer(RenameStage::PlaceholderMade, placeholder);
+    }
+    if (!entryExists(fromPath)) {
+        removePlaceholder(toPath, made);
+        return RenameError::SourceGone;
+    }
+    // Right before the rename: still the placeholder made above, or has
+    // another program put something of its own there?
+    if (!isOurPlaceholder(toPath, made))
+        return RenameError::TargetExists;
+    if (::rename(fromPath.constData(), toPath.constData()) != 0) {
+        const int error = errno;
+        removePlaceholder(toPath, made);
+        return errorFor(error, fromPath, toPath);
+    }
+    return RenameError::None;
+}
+
+RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
 {
 #ifdef QUILLOX_HAVE_RENAME_NOREPLACE
     if (systemRenameNoReplace(fromPath.constData(), toPath.constData()) == 0)
         return RenameError::None;
     const int error = errno;
-    // EINVAL: the file system does not know the no-replace flag.
+    // EINVAL may mean that the file system does not know the flag, or that it
+    // does not take the name: the next way tells which.
     if (error != EINVAL && !isUnsupported(error))
-        return errorFromErrno(error);
+        return errorFor(error, fromPath, toPath);
 #endif
-    return renameByLink(fromPath, toPath);
+    const RenameError byLink = renameByLink(fromPath, toPath, observer);
+    if (byLink != RenameError::Other)
+        return byLink;
+    struct stat st {};
+    // Only files and links go through a placeholder; a folder can't be
+    // renamed over a file.
+    if (::lstat(fromPath.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return RenameError::Other;
+    return renameOverPlaceholder(fromPath, toPath, observer);
+}
+
+bool isSameFile(const EntryIdentity &a, const EntryIdentity &b, bool lastingNumbers)
+{
+    if (a.kind == EntryIdentity::Kind::None || a.kind != b.kind || a.device != b.device)
+        return false;
+    if (a.number == b.number)
+        return a.bornSeconds == b.bornSeconds && a.bornNanoseconds == b.bornNanoseconds;
+    return !lastingNumbers && a.size == b.size && a.modifiedSeconds == b.modifiedSeconds
+           && a.modifiedNanoseconds == b.modifiedNanoseconds;
 }
 
 } // namespace platform

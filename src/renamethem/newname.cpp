@@ -27,15 +27,31 @@ QByteArray newFileName(const QByteArray &nativeBase, std::int32_t number, const 
     return nativeBase + QByteArray::number(number) + platform::extractFileExt(QByteArrayView(oldName));
 }
 
-QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames)
+QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames,
+                                   const platform::FolderTraits &traits)
 {
-    QSet<QByteArray> outside = existing;
+    if (!traits.caseInsensitive) {
+        QSet<QByteArray> outside = existing;
+        for (const QByteArray &name : oldNames)
+            outside.remove(name);
+        return outside;
+    }
+    QSet<QByteArray> batch;
+    batch.reserve(oldNames.size());
     for (const QByteArray &name : oldNames)
-        outside.remove(name);
+        batch.insert(platform::nameKey(name, traits));
+    QSet<QByteArray> outside;
+    outside.reserve(existing.size());
+    for (const QByteArray &name : existing) {
+        QByteArray key = platform::nameKey(name, traits);
+        if (!batch.contains(key))
+            outside.insert(std::move(key));
+    }
     return outside;
 }
 
-QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch)
+QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
+                                 const platform::FolderTraits &traits)
 {
     QSet<QByteArray> given;
     given.reserve(newNames.size());
@@ -43,15 +59,16 @@ QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<Q
     problems.reserve(newNames.size());
     for (const QByteArray &name : newNames) {
         PlanProblem problem = PlanProblem::None;
-        if (!isPlainFileName(name))
+        const QByteArray key = platform::nameKey(name, traits);
+        if (!isPlainFileName(name) || (traits.windowsNames && platform::hasWindowsForbiddenCharacter(name)))
             problem = PlanProblem::NameNotAllowed;
         else if (name.size() > longestName)
             problem = PlanProblem::NameTooLong;
-        else if (given.contains(name))
+        else if (given.contains(key))
             problem = PlanProblem::DuplicateInBatch;
-        else if (outsideBatch.contains(name))
+        else if (outsideBatch.contains(key))
             problem = PlanProblem::NameTaken;
-        given.insert(name);
+        given.insert(key);
         problems.append(problem);
     }
     return problems;

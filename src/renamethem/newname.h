@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/foldertraits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
@@ -27,11 +29,15 @@ enum class PlanProblem {
     NameTooLong,
 };
 
-// The names of a folder (`existing`) that belong to no file of the batch.
-QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames);
+// The names of a folder (`existing`) that belong to no file of the batch,
+// as keys (platform::nameKey).
+QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames,
+                                   const platform::FolderTraits &traits = {});
 
 // Checks each new name against the folder's names outside the batch and
-// against the new names before it.
-QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch);
+// against the new names before it, as the folder's file system compares
+// names, and for characters it can't take.
+QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
+                                 const platform::FolderTraits &traits = {});
 
 QString problemText(PlanProblem problem);

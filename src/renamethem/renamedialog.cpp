@@ -4,6 +4,7 @@
 #include "newname.h"
 #include "renamepreviewmodel.h"
 #include "renamerun.h"
+#include "runjournal.h"
 #include "runreport.h"
 
 #include "main/mainwindow.h"
@@ -12,6 +13,7 @@
 #include "platform/fileextension.h"
 #include "platform/foldersnapshot.h"
 #include "platform/inputmethod.h"
+#include "platform/lockedfile.h"
 #include "platform/messagebox.h"
 #include "platform/nativename.h"
 #include "platform/panel.h"
@@ -29,11 +31,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdlib>
+
 TForm2 *Form2 = nullptr;
 
 namespace {
 
 const QString imeName = QStringLiteral("中文 (简体) - 微软拼音");
+
+// The run in progress, finished on the way out when the program ends in
+// the middle of it by a call to exit() (as Qt does when the display goes
+// away): nothing then stays under a temporary name, and the journal closes.
+RenameRun *activeRun = nullptr;
+
+void finishActiveRunAtExit()
+{
+    if (activeRun)
+        activeRun->finish();
+}
 
 QLabel *fixedLabel(const QString &text, QWidget *parent, const QRect &place, QWidget *buddy)
 {
@@ -150,7 +165,13 @@ TForm2::~TForm2()
 void TForm2::prepare(const QByteArray &folder)
 {
     file_dir = folder;
-    m_outsideBatch = namesOutsideBatch(platform::folderNames(folder), rename_list);
+    const QSet<QByteArray> names = platform::folderNames(folder);
+    m_traits = platform::folderTraits(folder, names);
+    m_outsideBatch = namesOutsideBatch(names, rename_list, m_traits);
+    const QList<platform::EntryIdentity> files = identifyFiles(folder, rename_list);
+    m_chosenFiles.clear();
+    for (qsizetype k = 0; k < rename_list.size(); ++k)
+        m_chosenFiles.insert(rename_list.at(k), files.at(k));
     m_parts.clear();
     QList<RenamePreviewModel::Row> rows;
     rows.reserve(rename_list.size());
@@ -193,7 +214,7 @@ void TForm2::preview()
         newNames.append(nativeBase + QByteArray::number(number) + parts.extension);
         newTexts.append(base + QString::number(number) + parts.extensionText);
     }
-    const QList<PlanProblem> problems = checkNewNames(newNames, m_outsideBatch);
+    const QList<PlanProblem> problems = checkNewNames(newNames, m_outsideBatch, m_traits);
 
     QList<RenamePreviewModel::Row> rows;
     rows.reserve(count);
@@ -286,6 +307,13 @@ void TForm2::setRunControlsEnabled(bool enabled)
         control->setEnabled(enabled);
 }
 
+bool TForm2::requestStop()
+{
+    if (m_renaming)
+        m_stopRequested = true;
+    return m_renaming;
+}
+
 void TForm2::renameits()
 {
     const std::int32_t start = platform::StrToInt(Edit1->text());
@@ -294,10 +322,27 @@ void TForm2::renameits()
     QList<RenamePlanEntry> plan;
     plan.reserve(rename_list.size());
     for (qsizetype k = 0; k < rename_list.size(); ++k)
-        plan.append({rename_list[k], newFileName(base, renameNumber(start, k), rename_list[k])});
-    RenameRun run(file_dir, plan);
+        plan.append({rename_list[k], newFileName(base, renameNumber(start, k), rename_list[k]),
+                     m_chosenFiles.value(rename_list[k])});
 
+    QString journalError;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(
+        m_journalFolder.isEmpty() ? platform::stateFolder("quillox") : m_journalFolder, file_dir, plan, &journalError);
+    if (!journal) {
+        platform::showMessage({QStringLiteral("操作信息"),
+                               QStringLiteral(" 无法写入改名记录，没有改任何文件名：") + journalError,
+                               platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        return;
+    }
+    RenameRun run(file_dir, plan, m_traits);
+    run.setJournal(std::move(journal));
+
+    static const bool exitHookSet = std::atexit(finishActiveRunAtExit) == 0;
+    Q_UNUSED(exitHookSet);
+    activeRun = &run;
     m_running = true;
+    m_renaming = true;
+    m_stopRequested = false;
     m_closeRequested = false;
     setRunControlsEnabled(false);
     struct RunEnd
@@ -305,22 +350,34 @@ void TForm2::renameits()
         TForm2 *form;
         ~RunEnd()
         {
+            activeRun = nullptr;
+            form->m_renaming = false;
             form->m_running = false;
             form->setRunControlsEnabled(true);
         }
     } runEnd{this};
 
     ListView1Model->clear();
-    for (qsizetype k = 0; k < plan.size(); ++k) {
+    for (qsizetype k = 0; k < plan.size() && !m_stopRequested; ++k) {
         const int row = int(k);
         ListView1Model->appendEmptyRow();
         delay(100);
+        if (m_stopRequested)
+            break;
         ListView1Model->setOldName(row, platform::displayName(plan[k].oldName));
         delay(100);
+        if (m_stopRequested)
+            break;
         ListView1Model->setNewName(row, platform::displayName(plan[k].newName));
         run.renameEntry(k);
     }
     run.finish();
+    activeRun = nullptr;
+    m_renaming = false;
+    if (m_stopRequested) {
+        Q_EMIT stoppedOnRequest();
+        return;
+    }
     delay(100);
     reportRun(run);
     m_running = false;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/filerename.h"
+#include "platform/foldertraits.h"
+
 #include <QByteArray>
 #include <QDialog>
+#include <QHash>
 #include <QSet>
 
 #include <cstdint>
@@ -33,8 +37,9 @@ public:
     TForm2 &operator=(const TForm2 &) = delete;
 
     // Called by the batch-rename command before the dialog is shown: shows
-    // the names of `rename_list` with no new names yet and notes which names
-    // the folder holds, for marking conflicts.
+    // the names of `rename_list` with no new names yet, notes which names
+    // the folder holds, for marking conflicts, and which file each name
+    // holds now, the only file a run will move under that name.
     void prepare(const QByteArray &folder);
 
     void preview();
@@ -53,6 +58,14 @@ public:
     void FormClose();
 
     bool isRunning() const { return m_running; }
+    // Ends the renaming in progress after the step it is at: what waits
+    // under a temporary name goes back, the journal is closed, and
+    // stoppedOnRequest() follows instead of the completion box. False when
+    // no file is being renamed.
+    bool requestStop();
+
+    // Where runs keep their journals; the user's state folder unless set.
+    void setJournalFolder(const QByteArray &folder) { m_journalFolder = folder; }
 
     // Tests replace the pause of a run to keep it short.
     void setPauseForTesting(std::function<void(int)> pause) { m_pause = std::move(pause); }
@@ -73,6 +86,9 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
+Q_SIGNALS:
+    void stoppedOnRequest();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -92,6 +108,11 @@ private:
     const NameParts &partsOf(qsizetype k);
 
     QSet<QByteArray> m_outsideBatch;
+    platform::FolderTraits m_traits;
+    QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;
+    QByteArray m_journalFolder;
+    bool m_renaming = false;
+    bool m_stopRequested = false;
     QList<NameParts> m_parts;
     bool m_running = false;
     bool m_closeRequested = false;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "renamerun.h"
 
-#include "platform/fileextension.h"
+#include "runjournal.h"
+#include "temporarynames.h"
+
 #include "platform/filerename.h"
+#include "platform/lockedfile.h"
 #include "platform/nativename.h"
 
 #include <QCoreApplication>
@@ -11,8 +14,8 @@
 
 namespace {
 
-// How many names are tried before the run gives up on finding a free one.
-constexpr int kNameAttempts = 10000;
+// How many temporary names are tried before the run gives up on finding a free one.
+constexpr int temporaryAttempts = 100;
 
 RenameFailure failureFrom(platform::RenameError error)
 {
@@ -35,36 +38,6 @@ RenameFailure failureFrom(platform::RenameError error)
     return RenameFailure::Other;
 }
 
-QByteArray temporaryName(int n)
-{
-    return QByteArray(".quillox-") + QByteArray::number(QCoreApplication::applicationPid()) + '-'
-           + QByteArray::number(n) + QByteArray(".tmp");
-}
-
-// "stem (n).ext" for a file that can't go back to `name`. A name that is
-// all extension (".profile") counts as all stem. `shortenBy` bytes are cut
-// from the end of the stem, whole UTF-8 characters at a time, for file
-// systems that find the longer name too long. Empty when nothing is left
-// to cut.
-QByteArray numberedName(const QByteArray &name, int n, qsizetype shortenBy)
-{
-    QByteArray extension = platform::extractFileExt(name);
-    if (extension.size() == name.size())
-        extension.clear();
-    QByteArray stem = name.first(name.size() - extension.size());
-    if (shortenBy > 0) {
-        if (shortenBy >= stem.size())
-            return {};
-        qsizetype keep = stem.size() - shortenBy;
-        while (keep > 0 && (uchar(stem.at(keep)) & 0xC0) == 0x80)
-            --keep;
-        if (keep == 0)
-            return {};
-        stem.truncate(keep);
-    }
-    return stem + QByteArray(" (") + QByteArray::number(n) + ')' + extension;
-}
-
 } // namespace
 
 QString failureText(RenameFailure failure)
@@ -82,6 +55,8 @@ QString failureText(RenameFailure failure)
         return QStringLiteral("没有权限");
     case RenameFailure::NameTooLong:
         return QStringLiteral("文件名太长");
+    case RenameFailure::AlreadyRenamed:
+        return QStringLiteral("同一文件在本批中列了两次，已按前面的一项改名");
     case RenameFailure::Other:
         break;
     }
@@ -99,13 +74,28 @@ bool isPlainFileName(const QByteArray &name)
     return true;
 }
 
-RenameRun::RenameRun(QByteArray folder, QList<RenamePlanEntry> plan)
+QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QList<QByteArray> &names)
+{
+    QList<platform::EntryIdentity> files;
+    files.reserve(names.size());
+    for (const QByteArray &name : names)
+        files.append(isPlainFileName(name) ? platform::identityOf(platform::joinPath(folder, name))
+                                           : platform::EntryIdentity());
+    return files;
+}
+
+RenameRun::RenameRun(QByteArray folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits)
     : m_folder(std::move(folder))
     , m_plan(std::move(plan))
-    , m_place(m_plan.size(), Place::OldName)
+    , m_traits(traits)
+    , m_state(m_plan.size(), State::Waiting)
     , m_hadTurn(m_plan.size(), false)
+    , m_temporary(m_plan.size(), false)
+    , m_firstListing(m_plan.size(), -1)
 {
     m_outcomes.reserve(m_plan.size());
+    m_file.reserve(m_plan.size());
+    QHash<QPair<std::uint64_t, std::uint64_t>, qsizetype> firstWithNumber;
     for (qsizetype k = 0; k < m_plan.size(); ++k) {
         const RenamePlanEntry &entry = m_plan.at(k);
         RenameOutcome outcome;
@@ -113,11 +103,33 @@ RenameRun::RenameRun(QByteArray folder, QList<RenamePlanEntry> plan)
         outcome.newName = entry.newName;
         outcome.finalName = entry.oldName;
         m_outcomes.append(outcome);
-        m_listedFile.append(isPlainFileName(entry.oldName) ? platform::identityOf(pathOf(entry.oldName))
-                                                           : platform::EntryIdentity());
-        m_byOldName[entry.oldName].append(k);
-        m_byNewName[entry.newName].append(k);
+        m_file.append(entry.file);
+        if (entry.file.isMovable()) {
+            const auto number = qMakePair(entry.file.device, entry.file.number);
+            if (const auto first = firstWithNumber.constFind(number); first != firstWithNumber.cend()) {
+                if (sameFile(m_plan.at(*first).file, entry.file))
+                    m_firstListing[k] = *first;
+            } else {
+                firstWithNumber.insert(number, k);
+            }
+        }
+        m_byOldKey[keyOf(entry.oldName)].append(k);
+        m_byNewKey[keyOf(entry.newName)].append(k);
     }
+}
+
+RenameRun::~RenameRun()
+{
+    // A run left by an error on the way still ends by the rules.
+    try {
+        finish();
+    } catch (...) {
+    }
+}
+
+void RenameRun::setJournal(std::unique_ptr<RunJournal> journal)
+{
+    m_journal = std::move(journal);
 }
 
 qsizetype RenameRun::renamedCount() const
@@ -128,9 +140,23 @@ qsizetype RenameRun::renamedCount() const
     return count;
 }
 
+bool RenameRun::hasHiddenFiles() const
+{
+    for (const RenameOutcome &outcome : m_outcomes) {
+        if (outcome.hidden)
+            return true;
+    }
+    return false;
+}
+
 void RenameRun::setBeforeStep(std::function<void(const RenameStep &)> beforeStep)
 {
     m_beforeStep = std::move(beforeStep);
+}
+
+void RenameRun::setAfterStep(std::function<void(const RenameStep &, platform::RenameError)> afterStep)
+{
+    m_afterStep = std::move(afterStep);
 }
 
 QByteArray RenameRun::pathOf(const QByteArray &name) const
@@ -138,18 +164,51 @@ QByteArray RenameRun::pathOf(const QByteArray &name) const
     return platform::joinPath(m_folder, name);
 }
 
-bool RenameRun::holdsFileOf(qsizetype k, const QByteArray &name) const
+QByteArray RenameRun::keyOf(const QByteArray &name) const
 {
-    const platform::EntryIdentity &listed = m_listedFile.at(k);
-    if (listed.kind != platform::EntryIdentity::Kind::File && listed.kind != platform::EntryIdentity::Kind::Link)
-        return false;
-    return platform::identityOf(pathOf(name)) == listed;
+    return platform::nameKey(name, m_traits);
 }
 
-void RenameRun::announce(RenameStep::Kind kind, qsizetype entry, const QByteArray &from, const QByteArray &to) const
+bool RenameRun::sameFile(const platform::EntryIdentity &a, const platform::EntryIdentity &b) const
 {
+    return platform::isSameFile(a, b, m_traits.lastingNumbers);
+}
+
+bool RenameRun::holds(qsizetype k, const QByteArray &name) const
+{
+    const platform::EntryIdentity &file = m_file.at(k);
+    return file.isMovable() && sameFile(platform::identityOf(pathOf(name)), file);
+}
+
+platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, const QByteArray &from,
+                                         const QByteArray &to, const std::function<bool()> &stillThere)
+{
+    const RenameStep step{kind, k, from, to};
+    // A step that is not on the disk first is not taken; only a way back
+    // from a temporary name is always tried.
+    if (m_journal && !m_journal->stepStarting(step) && kind != RenameStep::Kind::PutBack)
+        return platform::RenameError::Other;
     if (m_beforeStep)
-        m_beforeStep(RenameStep{kind, entry, from, to});
+        m_beforeStep(step);
+    platform::RenameError error = platform::RenameError::SourceGone;
+    if (stillThere()) {
+        error = platform::renameNoReplace(pathOf(from), pathOf(to),
+                                          [this](platform::RenameStage stage, const platform::EntryIdentity &made) {
+                                              if (stage == platform::RenameStage::PlaceholderMade && m_journal)
+                                                  m_journal->placeholderMade(made);
+                                          });
+    }
+    if (m_afterStep)
+        m_afterStep(step, error);
+    if (m_journal)
+        m_journal->stepEnded(error == platform::RenameError::None);
+    if (error == platform::RenameError::None) {
+        const platform::EntryIdentity moved = platform::identityOf(pathOf(to));
+        if (moved.isMovable())
+            m_file[k] = moved;
+        relocate(from, to);
+    }
+    return error;
 }
 
 void RenameRun::renameEntry(qsizetype k)
@@ -157,97 +216,69 @@ void RenameRun::renameEntry(qsizetype k)
     if (m_finished || k < 0 || k >= size() || m_hadTurn.at(k))
         return;
     m_hadTurn[k] = true;
-    const QByteArray &oldName = m_plan.at(k).oldName;
-    const QByteArray &newName = m_plan.at(k).newName;
-
-    if (!isPlainFileName(oldName) || !isPlainFileName(newName)) {
+    if (m_state.at(k) == State::Settled)
+        return; // renamed already, in the turn of an entry before it
+    const RenamePlanEntry &entry = m_plan.at(k);
+    if (!isPlainFileName(entry.oldName) || !isPlainFileName(entry.newName)) {
         fail(k, RenameFailure::NameNotAllowed);
         return;
     }
-
-    QByteArray current;
-    if (m_place.at(k) == Place::Parked) {
-        current = m_parkedName.value(k);
-    } else {
-        // The run moved the file of this name already (the file was listed
-        // twice), or gave the name to another file: ours is not there.
-        if (m_vacated.contains(oldName) || m_given.contains(oldName)) {
-            fail(k, RenameFailure::FileGone);
-            return;
-        }
-        current = oldName;
+    if (const qsizetype first = m_firstListing.at(k); first >= 0 && m_outcomes.at(first).renamed) {
+        fail(k, RenameFailure::AlreadyRenamed);
+        return;
     }
-    // Another file under the name, or a folder (put there by another
-    // program), is not what was listed.
-    if (!holdsFileOf(k, current)) {
+    if (!holds(k, entry.oldName)) {
         fail(k, RenameFailure::FileGone);
         return;
     }
-
-    if (current == newName) {
-        m_given.insert(newName);
-        m_place[k] = Place::Settled;
-        m_outcomes[k].renamed = true;
-        m_outcomes[k].finalName = newName;
+    if (entry.oldName == entry.newName) {
+        settleRenamed(k);
         return;
     }
 
-    const qsizetype blocker = waitingOwnerOf(newName);
-    if (blocker >= 0 && canStillMove(blocker, k, current)) {
-        const RenameFailure failure = moveAside(blocker);
-        if (failure != RenameFailure::None) {
-            fail(k, failure);
-            return;
-        }
-    }
-
-    announce(RenameStep::Kind::Rename, k, current, newName);
-    if (!holdsFileOf(k, current)) {
-        fail(k, RenameFailure::FileGone);
+    QList<qsizetype> chain;
+    switch (routeFor(k, chain)) {
+    case Route::Free:
+        moveFollowers(chain);
+        renameInPlace(k);
         return;
-    }
-    const platform::RenameError error = platform::renameNoReplace(pathOf(current), pathOf(newName));
-    if (error != platform::RenameError::None) {
-        fail(k, failureFrom(error));
+    case Route::Cycle:
+        renameThroughTemporary(k, chain);
         return;
-    }
-    if (m_place.at(k) == Place::Parked)
-        m_parkedName.remove(k);
-    else
-        m_vacated.insert(oldName);
-    m_given.insert(newName);
-    m_place[k] = Place::Settled;
-    m_outcomes[k].renamed = true;
-    relocate(current, newName);
-}
-
-void RenameRun::finish()
-{
-    if (m_finished)
+    case Route::CaseOnly:
+        renameThroughTemporary(k, {k});
         return;
-    m_finished = true;
-    for (qsizetype k = 0; k < size(); ++k) {
-        if (m_place.at(k) == Place::Parked) {
-            putBack(k);
-            m_place[k] = Place::Settled;
-        }
-    }
-    // The last look: a file whose turn never came may have gone meanwhile.
-    for (qsizetype k = 0; k < size(); ++k) {
-        if (!m_hadTurn.at(k) && !holdsFileOf(k, m_outcomes.at(k).finalName))
-            m_outcomes[k].finalName.clear();
+    case Route::Blocked:
+        renameInPlace(k);
+        return;
     }
 }
 
-qsizetype RenameRun::waitingOwnerOf(const QByteArray &name) const
+RenameRun::Route RenameRun::routeFor(qsizetype k, QList<qsizetype> &chain) const
 {
-    if (m_vacated.contains(name) || m_given.contains(name))
-        return -1;
-    const auto owners = m_byOldName.constFind(name);
-    if (owners == m_byOldName.cend())
+    chain = {k};
+    const QByteArray ownKey = keyOf(m_plan.at(k).oldName);
+    for (qsizetype at = k;;) {
+        const QByteArray &target = m_plan.at(at).newName;
+        if (keyOf(target) == ownKey)
+            return at == k ? Route::CaseOnly : Route::Cycle;
+        if (!platform::entryExists(pathOf(target)))
+            return Route::Free;
+        const qsizetype next = waitingHolderOf(target);
+        if (next < 0 || chain.contains(next) || !planLetsMove(next, k))
+            return Route::Blocked;
+        chain.append(next);
+        at = next;
+    }
+}
+
+qsizetype RenameRun::waitingHolderOf(const QByteArray &name) const
+{
+    const auto owners = m_byOldKey.constFind(keyOf(name));
+    if (owners == m_byOldKey.cend())
         return -1;
     for (const qsizetype j : *owners) {
-        if (!m_hadTurn.at(j) && m_place.at(j) == Place::OldName)
+        if (m_state.at(j) == State::Waiting && holds(j, m_plan.at(j).oldName))
             return j;
     }
     return -1;
@@ -256,65 +287,146 @@ qsizetype RenameRun::waitingOwnerOf(const QByteArray &name) const
 bool RenameRun::planLetsMove(qsizetype j, qsizetype taker) const
 {
     const QByteArray &newName = m_plan.at(j).newName;
-    if (!isPlainFileName(newName) || m_given.contains(newName))
+    if (!isPlainFileName(newName) || newName == m_plan.at(j).oldName || m_givenKeys.contains(keyOf(newName)))
         return false;
     // An earlier entry that wants the same name and has not failed (yet)
     // gets it first.
-    for (const qsizetype i : m_byNewName.value(newName)) {
+    for (const qsizetype i : m_byNewKey.value(keyOf(newName))) {
         if (i >= j)
             break;
-        if (!m_hadTurn.at(i) || i == taker)
+        if (m_state.at(i) == State::Waiting || i == taker)
             return false;
     }
     return true;
 }
 
-bool RenameRun::canStillMove(qsizetype j, qsizetype taker, const QByteArray &takerName) const
+void RenameRun::moveFollowers(const QList<qsizetype> &chain)
 {
-    QSet<qsizetype> chain;
-    for (qsizetype at = j;;) {
-        if (!planLetsMove(at, taker))
-            return false;
-        chain.insert(at);
-        const QByteArray &target = m_plan.at(at).newName;
-        if (target == takerName || !platform::entryExists(pathOf(target)))
-            return true; // free, or about to be left by the taker (a cycle)
-        const qsizetype next = waitingOwnerOf(target);
-        // Held by something that stays, or by a file of this chain, whose
-        // name the taker or the chain itself wants first.
-        if (next < 0 || chain.contains(next))
-            return false;
-        at = next;
+    for (qsizetype i = chain.size() - 1; i >= 1; --i) {
+        const qsizetype j = chain.at(i);
+        const QByteArray &oldName = m_plan.at(j).oldName;
+        const platform::RenameError error
+            = perform(RenameStep::Kind::Rename, j, oldName, m_plan.at(j).newName, [&] { return holds(j, oldName); });
+        // A file that could not move keeps waiting for its own turn, which
+        // tells why; the files before it in the chain stay too.
+        if (error != platform::RenameError::None)
+            return;
+        settleRenamed(j);
     }
 }
 
-RenameFailure RenameRun::moveAside(qsizetype j)
+void RenameRun::renameInPlace(qsizetype k)
 {
-    const QByteArray &name = m_plan.at(j).oldName;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QByteArray temporary = temporaryName(m_nextTemporary++);
-        if (!holdsFileOf(j, name))
-            return RenameFailure::None; // nothing of the run's to move; the rename itself will tell
-        announce(RenameStep::Kind::MoveAside, j, name, temporary);
-        if (!holdsFileOf(j, name))
-            return RenameFailure::None;
-        const platform::RenameError error = platform::renameNoReplace(pathOf(name), pathOf(temporary));
+    const QByteArray &oldName = m_plan.at(k).oldName;
+    const QByteArray &newName = m_plan.at(k).newName;
+    const platform::RenameError error
+        = perform(RenameStep::Kind::Rename, k, oldName, newName, [&] { return holds(k, oldName); });
+    if (error == platform::RenameError::None) {
+        settleRenamed(k);
+        return;
+    }
+    // A name that differs in letter case only, taken by the very file: the
+    // file system does not mind case, and will change it only by way of
+    // another name.
+    if (error == platform::RenameError::TargetExists && platform::caseFolded(oldName) == platform::caseFolded(newName)
+        && sameFile(platform::identityOf(pathOf(newName)), m_file.at(k))) {
+        renameThroughTemporary(k, {k});
+        return;
+    }
+    fail(k, failureFrom(error));
+}
+
+void RenameRun::renameThroughTemporary(qsizetype k, const QList<qsizetype> &followers)
+{
+    if (const platform::RenameError parked = park(k); parked != platform::RenameError::None) {
+        fail(k, failureFrom(parked));
+        return;
+    }
+    moveFollowers(followers);
+    const QByteArray temporary = m_outcomes.at(k).finalName;
+    const platform::RenameError error = perform(RenameStep::Kind::Rename, k, temporary, m_plan.at(k).newName,
+                                                [&] { return platform::identityOf(pathOf(temporary)).isMovable(); });
+    if (error == platform::RenameError::None) {
+        m_temporary[k] = false;
+        settleRenamed(k);
+        platform::syncFolder(m_folder);
+        return;
+    }
+    fail(k, failureFrom(error));
+}
+
+platform::RenameError RenameRun::park(qsizetype k)
+{
+    const QByteArray &oldName = m_plan.at(k).oldName;
+    bool withOldName = true;
+    for (int attempt = 0; attempt < temporaryAttempts; ++attempt) {
+        const QByteArray temporary = temporaryName(QCoreApplication::applicationPid(), m_nextTemporary++, oldName,
+                                                   withOldName);
+        const platform::RenameError error
+            = perform(RenameStep::Kind::Park, k, oldName, temporary, [&] { return holds(k, oldName); });
         switch (error) {
         case platform::RenameError::None:
-            m_place[j] = Place::Parked;
-            m_parkedName.insert(j, temporary);
-            m_vacated.insert(name);
-            relocate(name, temporary);
-            return RenameFailure::None;
+            m_temporary[k] = true;
+            return error;
         case platform::RenameError::TargetExists:
             continue;
-        case platform::RenameError::SourceGone:
-            return RenameFailure::None; // gone by itself; the name may be free now
+        case platform::RenameError::NameTooLong:
+            if (!withOldName)
+                return error;
+            withOldName = false;
+            continue;
         default:
-            return failureFrom(error);
+            return error;
         }
     }
-    return RenameFailure::Other;
+    return platform::RenameError::Other;
+}
+
+void RenameRun::putBackFromTemporary(qsizetype k)
+{
+    const QByteArray temporary = m_outcomes.at(k).finalName;
+    const PutBackResult result
+        = putBack(temporary, m_plan.at(k).oldName, m_plan.at(k).newName, [&](const QByteArray &to) {
+              return perform(RenameStep::Kind::PutBack, k, temporary, to,
+                             [&] { return platform::identityOf(pathOf(temporary)).isMovable(); });
+          });
+    switch (result.kind) {
+    case PutBackResult::Kind::Moved:
+        m_temporary[k] = false;
+        platform::syncFolder(m_folder);
+        break;
+    case PutBackResult::Kind::Gone:
+        m_temporary[k] = false;
+        relocate(temporary, QByteArray());
+        break;
+    case PutBackResult::Kind::Stuck:
+        m_outcomes[k].hidden = true;
+        break;
+    }
+}
+
+void RenameRun::settleRenamed(qsizetype k)
+{
+    m_state[k] = State::Settled;
+    m_givenKeys.insert(keyOf(m_plan.at(k).newName));
+    RenameOutcome &outcome = m_outcomes[k];
+    outcome.renamed = true;
+    outcome.failure = RenameFailure::None;
+    outcome.finalName = m_plan.at(k).newName;
+}
+
+void RenameRun::fail(qsizetype k, RenameFailure failure)
+{
+    m_state[k] = State::Settled;
+    RenameOutcome &outcome = m_outcomes[k];
+    outcome.renamed = false;
+    outcome.failure = failure;
+    // A file listed twice was last moved, and seen, by its first entry.
+    const qsizetype mover = failure == RenameFailure::AlreadyRenamed ? m_firstListing.at(k) : k;
+    if (m_temporary.at(k))
+        putBackFromTemporary(k);
+    else if (failure == RenameFailure::FileGone || !holds(mover, outcome.finalName))
+        outcome.finalName.clear(); // not where the run last saw it: gone, as far as the run can tell
 }
 
 void RenameRun::relocate(const QByteArray &from, const QByteArray &to)
@@ -325,53 +437,23 @@ void RenameRun::relocate(const QByteArray &from, const QByteArray &to)
     }
 }
 
-void RenameRun::fail(qsizetype k, RenameFailure failure)
+void RenameRun::finish()
 {
-    RenameOutcome &outcome = m_outcomes[k];
-    outcome.renamed = false;
-    outcome.failure = failure;
-    if (m_place.at(k) == Place::Parked)
-        putBack(k);
-    else if (failure == RenameFailure::FileGone || !holdsFileOf(k, outcome.finalName))
-        outcome.finalName.clear(); // not where the run last saw it: gone, as far as the run can tell
-    m_place[k] = Place::Settled;
-}
-
-void RenameRun::putBack(qsizetype k)
-{
-    const QByteArray temporary = m_parkedName.take(k);
-    const QByteArray &oldName = m_plan.at(k).oldName;
-    QByteArray target = oldName;
-    int n = 0;
-    qsizetype shortenBy = 0;
-    for (int attempt = 0; attempt < kNameAttempts && !target.isEmpty(); ++attempt) {
-        announce(RenameStep::Kind::PutBack, k, temporary, target);
-        if (!holdsFileOf(k, temporary)) {
-            // The file is gone; what another program put in its place is not ours to move.
-            relocate(temporary, QByteArray());
-            return;
-        }
-        const platform::RenameError error = platform::renameNoReplace(pathOf(temporary), pathOf(target));
-        switch (error) {
-        case platform::RenameError::None:
-            relocate(temporary, target);
-            if (target == oldName)
-                m_vacated.remove(oldName); // the file is under its listed name again
-            return;
-        case platform::RenameError::SourceGone:
-            relocate(temporary, QByteArray());
-            return;
-        case platform::RenameError::TargetExists:
-            ++n;
-            break;
-        case platform::RenameError::NameTooLong:
-            if (target == oldName)
-                return; // not for a name the file had; finalName says where it is
-            ++shortenBy;
-            break;
-        default:
-            return; // the file stays where it is, and finalName says where that is
-        }
-        target = numberedName(oldName, n, shortenBy);
+    if (m_finished)
+        return;
+    m_finished = true;
+    for (qsizetype k = 0; k < size(); ++k) {
+        if (m_temporary.at(k) && !m_outcomes.at(k).hidden)
+            putBackFromTemporary(k);
+    }
+    // The last look: a file whose turn never came may have gone meanwhile.
+    for (qsizetype k = 0; k < size(); ++k) {
+        if (m_state.at(k) == State::Waiting && !holds(k, m_outcomes.at(k).finalName))
+            m_outcomes[k].finalName.clear();
+    }
+    if (m_journal) {
+        platform::syncFolder(m_folder);
+        m_journal->close(hasHiddenFiles());
+        m_journal.reset();
     }
 }

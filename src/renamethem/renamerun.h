@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "renamestep.h"
+
 #include "platform/filerename.h"
+#include "platform/foldertraits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,14 +13,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-// One file of a run: its name and the name it is to get, both without
-// folder, as the system spells them.
-struct RenamePlanEntry
-{
-    QByteArray oldName;
-    QByteArray newName;
-};
+class RunJournal;
 
 enum class RenameFailure {
     None,
@@ -26,6 +24,7 @@ enum class RenameFailure {
     NameNotAllowed, // the new name is not a file name of the folder, or the system refuses it
     NoPermission,
     NameTooLong,
+    AlreadyRenamed, // the file was listed twice, and an earlier entry has renamed it
     Other,
 };
 
@@ -40,6 +39,8 @@ struct RenameOutcome
     // a name made from the old one when that went to another file of the
     // run; empty when the file is gone.
     QByteArray finalName;
+    // The file is still under a temporary name: every way back was refused.
+    bool hidden = false;
 };
 
 // The reason as the user reads it; empty for None.
@@ -49,105 +50,115 @@ QString failureText(RenameFailure failure);
 // or "..", no folder separator, no NUL byte.
 bool isPlainFileName(const QByteArray &name);
 
-// One file-system step of a run, announced just before it is made.
-struct RenameStep
-{
-    enum class Kind {
-        MoveAside, // a file of the run is moved to a temporary name to free its name for `entry`
-        Rename,    // entry's file gets its new name
-        PutBack,   // entry's file, whose rename failed, leaves its temporary name
-    };
-    Kind kind = Kind::Rename;
-    qsizetype entry = -1; // the entry whose file moves
-    QByteArray from;      // names inside the run's folder
-    QByteArray to;
-};
+// The files that `names` hold in `folder` now, to go with a plan.
+QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QList<QByteArray> &names);
 
-// Renames the files of one folder, one entry at a time, never replacing
-// anything. A new name that belongs to a file of the run still waiting for
-// its turn is freed by moving that file to a hidden temporary name, from
-// which it is renamed in its own turn; so chains (1→2, 2→3) and cycles
-// (1↔2) work. That file is left in place when it could not get its own new
-// name anyway (the chain ends at a file outside the run, or an earlier entry
-// wants the same name), since moving it would only cost it its name.
-// Everything else that has the new name (a file outside the run, a file of
-// the run that already had its turn or stays) makes the entry fail with
-// NameTaken, and the file stays where it is.
+// Renames the files of one folder, entry by entry, never replacing anything.
 //
-// The run notes which file each old name holds when it is made, and moves
-// only that file (a regular file or a link, the link itself): a file that
-// another program put in its place, or a folder, is not the listed file, and
-// the entry fails with FileGone.
+// When an entry's turn comes and its new name is held by a file of the run
+// still waiting for its own turn, the run follows the names: where the
+// chain ends at a free name, its files are renamed from the end backwards
+// (1→2, 2→3: first 2→3, then 1→2), so nobody waits under a temporary name;
+// where it comes back to the entry itself (1→2, 2→1), the entry's file
+// alone waits under a temporary name while the others move. Those files
+// have their new names from then on, before their own turns. A chain that
+// ends at something that stays (a file outside the run, a file of the run
+// that wants a name an earlier entry gets) moves nothing, and the entry
+// fails with NameTaken.
 //
-// Entries are renamed in plan order by renameEntry(0) … renameEntry(size()-1);
-// the folder may change in between. finish() ends the run: a file that sits
-// under a temporary name then (its turn never came) goes back to its old
-// name, or to "stem (n).ext" when another file has taken that. A file whose
-// rename fails while it is parked is put back the same way at once, so no
-// temporary name outlives the entry's turn. An entry whose turn never came
-// and whose file is no longer under its old name then has an empty
-// finalName.
+// The run moves only the file each entry's old name held when it was
+// chosen (RenamePlanEntry::file): a file that another program put in its
+// place, or a folder, is not that file, and the entry fails with FileGone.
+// A file listed twice is renamed by its first entry; the later ones fail
+// with AlreadyRenamed.
+//
+// Entries take their turns in plan order, renameEntry(0) …
+// renameEntry(size()-1); the folder may change in between. A file whose
+// rename fails while it waits under a temporary name leaves it at once:
+// for its old name, else its new name, else "stem (n).ext". finish() ends
+// the run and its journal, which stays only when a file could leave its
+// temporary name by no way at all.
 class RenameRun
 {
 public:
-    RenameRun(QByteArray folder, QList<RenamePlanEntry> plan);
+    RenameRun(QByteArray folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits = {});
+    ~RenameRun();
+    RenameRun(const RenameRun &) = delete;
+    RenameRun &operator=(const RenameRun &) = delete;
+
+    // Each step is written to the journal, and on the disk, before it is taken.
+    void setJournal(std::unique_ptr<RunJournal> journal);
 
     qsizetype size() const { return m_plan.size(); }
     // Each entry once; entries after finish() are left alone.
     void renameEntry(qsizetype k);
     void finish();
+    bool isFinished() const { return m_finished; }
 
     const QList<RenameOutcome> &outcomes() const { return m_outcomes; }
     qsizetype renamedCount() const;
+    bool hasHiddenFiles() const;
 
-    // Called right before each step that changes the folder.
+    // Called right before and right after each step that changes the folder.
     void setBeforeStep(std::function<void(const RenameStep &)> beforeStep);
+    void setAfterStep(std::function<void(const RenameStep &, platform::RenameError)> afterStep);
 
 private:
-    enum class Place {
-        OldName,   // untouched by the run
-        Parked,    // under m_parkedName[k]
-        Settled,   // the entry had its turn and is done with
+    enum class State {
+        Waiting, // untouched by the run: under its old name, its turn to come
+        Settled, // renamed, or failed in its turn
     };
+    enum class Route { Free, Cycle, CaseOnly, Blocked };
 
     QByteArray pathOf(const QByteArray &name) const;
-    // Whether `name` holds entry k's file, the one its old name held when
-    // the run was made.
-    bool holdsFileOf(qsizetype k, const QByteArray &name) const;
-    void announce(RenameStep::Kind kind, qsizetype entry, const QByteArray &from, const QByteArray &to) const;
-    // The entry of the run whose file now sits under `name`, still waiting
-    // for its turn; -1 if none.
-    qsizetype waitingOwnerOf(const QByteArray &name) const;
-    // Whether the plan leaves entry j's rename a chance while `taker` has
-    // its turn: a name of its own, not wanted first by an earlier entry.
+    QByteArray keyOf(const QByteArray &name) const;
+    bool sameFile(const platform::EntryIdentity &a, const platform::EntryIdentity &b) const;
+    // Whether `name` holds entry k's file.
+    bool holds(qsizetype k, const QByteArray &name) const;
+    // The waiting entry whose file has the name `name`; -1 if none.
+    qsizetype waitingHolderOf(const QByteArray &name) const;
+    // Whether the plan lets entry j move on when `taker` wants its name: a
+    // name of its own, not wanted first by an earlier entry.
     bool planLetsMove(qsizetype j, qsizetype taker) const;
-    // Whether entry j's file, moved aside for `taker` (now under
-    // `takerName`), can get its new name in its own turn, as far as the plan
-    // and the folder tell: the name is free, or its holder is a waiting file
-    // of the run that can move on in turn, and so on down the chain. A file
-    // that would stay anyway is not moved aside: it would only lose its name.
-    bool canStillMove(qsizetype j, qsizetype taker, const QByteArray &takerName) const;
-    RenameFailure moveAside(qsizetype j);
+    // How entry k gets its new name; `chain` holds k and the waiting files
+    // that have to move first, each holding the previous one's new name.
+    Route routeFor(qsizetype k, QList<qsizetype> &chain) const;
+
+    platform::RenameError perform(RenameStep::Kind kind, qsizetype k, const QByteArray &from, const QByteArray &to,
+                                  const std::function<bool()> &stillThere);
+    // Renames the files of chain[1…] from the last one backwards, each to its
+    // new name, while that works.
+    void moveFollowers(const QList<qsizetype> &chain);
+    void renameInPlace(qsizetype k);
+    // Entry k's file through a temporary name, with the followers moved
+    // while it waits there.
+    void renameThroughTemporary(qsizetype k, const QList<qsizetype> &followers);
+    platform::RenameError park(qsizetype k);
+    void putBackFromTemporary(qsizetype k);
+    void settleRenamed(qsizetype k);
+    void fail(qsizetype k, RenameFailure failure);
     // The file under `from` is now under `to` (empty: gone): every outcome
     // that said where it was follows it, also those of entries that listed
     // the same file.
     void relocate(const QByteArray &from, const QByteArray &to);
-    void fail(qsizetype k, RenameFailure failure);
-    void putBack(qsizetype k);
 
     QByteArray m_folder;
     QList<RenamePlanEntry> m_plan;
+    platform::FolderTraits m_traits;
     QList<RenameOutcome> m_outcomes;
-    QList<platform::EntryIdentity> m_listedFile;
-    QList<Place> m_place;
+    // Each entry's file as last seen; taken again after each of its moves.
+    QList<platform::EntryIdentity> m_file;
+    QList<State> m_state;
     QList<bool> m_hadTurn;
-    QHash<qsizetype, QByteArray> m_parkedName;
-    QHash<QByteArray, QList<qsizetype>> m_byOldName; // entries in plan order
-    QHash<QByteArray, QList<qsizetype>> m_byNewName;
-    // Names the run moved a file away from, and the new names it gave.
-    QSet<QByteArray> m_vacated;
-    QSet<QByteArray> m_given;
+    QList<bool> m_temporary;
+    // The earlier entry that listed the same file; -1 if none.
+    QList<qsizetype> m_firstListing;
+    QHash<QByteArray, QList<qsizetype>> m_byOldKey; // entries in plan order
+    QHash<QByteArray, QList<qsizetype>> m_byNewKey;
+    QSet<QByteArray> m_givenKeys; // names the run has given
+    std::unique_ptr<RunJournal> m_journal;
     std::function<void(const RenameStep &)> m_beforeStep;
+    std::function<void(const RenameStep &, platform::RenameError)> m_afterStep;
     int m_nextTemporary = 1;
     bool m_finished = false;
 };

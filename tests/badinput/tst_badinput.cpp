@@ -179,7 +179,7 @@ QList<RenamePlanEntry> TestBadInput::applyToAll(const QString &base, const QStri
         QCOMPARE(m_form2->Edit1->text(), start);
         if (const auto number = platform::tryStrToInt(start)) {
             for (qsizetype k = 0; k < rename_list.size(); ++k)
-                plan.append({rename_list[k], newFileName(base, renameNumber(*number, k), rename_list[k])});
+                plan.append({rename_list[k], newFileName(base, renameNumber(*number, k), rename_list[k]), {}});
         }
         if (during)
             during();
@@ -388,7 +388,8 @@ void TestBadInput::readOnlyFolder()
             && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             answer = "cannot become nobody";
         } else {
-            RenameRun run(shown, {{"a.txt", "0.txt"}, {"b.txt", "1.txt"}});
+            const QList<platform::EntryIdentity> files = identifyFiles(shown, {"a.txt", "b.txt"});
+            RenameRun run(shown, {{"a.txt", "0.txt", files[0]}, {"b.txt", "1.txt", files[1]}});
             run.renameEntry(0);
             run.renameEntry(1);
             run.finish();

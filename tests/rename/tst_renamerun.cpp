@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "folderstate.h"
 #include "renamethem/renamerun.h"
+#include "renamethem/temporarynames.h"
 #include "testsupport/outcomewords.h"
 
 #include <QTest>
@@ -23,8 +24,8 @@ QByteArray stepText(const RenameStep &step)
 {
     const char *kind = "rename";
     switch (step.kind) {
-    case RenameStep::Kind::MoveAside:
-        kind = "move aside";
+    case RenameStep::Kind::Park:
+        kind = "park";
         break;
     case RenameStep::Kind::Rename:
         break;
@@ -48,7 +49,7 @@ QList<QByteArray> contentsIn(const QList<QByteArray> &description)
 
 // What "another program" does to the folder while the run goes on. Each
 // line is "<when>: <what>" and acts once. <when> is "turn k" (before
-// renameEntry(k)) or a step of the run: "move aside j", "rename k",
+// renameEntry(k)) or a step of the run: "park j", "rename k",
 // "put back k", where the number is the entry whose file moves. <what> is
 // "delete X", "create X" (a file holding "outsider"), "folder X" (a folder
 // in place of X) or "move X Y"; "@from" and "@to" stand for the step's names.
@@ -142,6 +143,8 @@ private Q_SLOTS:
     void runs();
     void interference_data();
     void interference();
+    void steps_data();
+    void steps();
 
 private:
     static void addColumns();
@@ -222,7 +225,8 @@ void TestRenameRun::runAndCheck()
     for (const QByteArray &line : std::as_const(plan)) {
         const qsizetype arrow = line.indexOf(" > ");
         QVERIFY(arrow >= 0);
-        entries.append({line.first(arrow), line.sliced(arrow + 3)});
+        const QByteArray oldName = line.first(arrow);
+        entries.append({oldName, line.sliced(arrow + 3), identifyFiles(fixture.path(), {oldName}).first()});
     }
 
     OtherProgram other(fixture, interference);
@@ -310,10 +314,11 @@ void TestRenameRun::runs_data()
     addRow("file whose own new name is not allowed is not moved aside", {"a.txt", "x.txt"},
            {"x.txt > a.txt", "a.txt > sub/b.txt"}, {"NameTaken -> x.txt", "NameNotAllowed -> a.txt"},
            {"a.txt=was a.txt", "x.txt=was x.txt"});
-    addRow("file listed twice: the second finds it gone", {"a.txt"}, {"a.txt > x.txt", "a.txt > y.txt"},
-           {"renamed -> x.txt", "FileGone -> "}, {"x.txt=was a.txt"});
+    addRow("file listed twice: the second tells where the first put it", {"a.txt"}, {"a.txt > x.txt", "a.txt > y.txt"},
+           {"renamed -> x.txt", "AlreadyRenamed -> x.txt"}, {"x.txt=was a.txt"});
     addRow("file listed twice: its name since given to another file of the run", {"1.txt", "2.txt"},
-           {"1.txt > 2.txt", "2.txt > 3.txt", "2.txt > 4.txt"}, {"renamed -> 2.txt", "renamed -> 3.txt", "FileGone -> "},
+           {"1.txt > 2.txt", "2.txt > 3.txt", "2.txt > 4.txt"},
+           {"renamed -> 2.txt", "renamed -> 3.txt", "AlreadyRenamed -> 3.txt"},
            {"2.txt=was 1.txt", "3.txt=was 2.txt"});
     addRow("file listed twice: the second tries when the first failed", {"a.txt", "b.txt"},
            {"a.txt > b.txt", "a.txt > c.txt"}, {"NameTaken -> c.txt", "renamed -> c.txt"},
@@ -347,7 +352,7 @@ void TestRenameRun::interference_data()
     addColumns();
     const QByteArray longA = QByteArray(251, 'a') + ".txt"; // 255 bytes, the most most file systems take
     const QByteArray longB = QByteArray(251, 'b') + ".txt";
-    const QByteArray longBNumbered = QByteArray(247, 'b') + " (1).txt";
+    const QByteArray longANumbered = QByteArray(247, 'a') + " (1).txt";
 
     addRow("file deleted before its turn", {"a.txt", "b.txt"}, {"a.txt > 0.txt", "b.txt > 1.txt"},
            {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt"}, {"turn 1: delete b.txt"});
@@ -357,7 +362,8 @@ void TestRenameRun::interference_data()
            {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "elsewhere.txt=was b.txt"},
            {"turn 1: move b.txt elsewhere.txt"});
     addRow("file listed twice: a new file at its name is not the listed one", {"a.txt"},
-           {"a.txt > x.txt", "a.txt > y.txt"}, {"renamed -> x.txt", "FileGone -> "}, {"a.txt=outsider", "x.txt=was a.txt"},
+           {"a.txt > x.txt", "a.txt > y.txt"}, {"renamed -> x.txt", "AlreadyRenamed -> x.txt"},
+           {"a.txt=outsider", "x.txt=was a.txt"},
            {"turn 1: create a.txt"});
     addRow("file listed twice: back under its name after a failure, the second entry renames it", {"a.txt", "x.txt"},
            {"x.txt > a.txt", "a.txt > b.txt", "a.txt > c.txt"}, {"FileGone -> ", "NameTaken -> c.txt", "renamed -> c.txt"},
@@ -375,25 +381,30 @@ void TestRenameRun::interference_data()
            {"1.txt=was 1.txt", "2.txt=outsider", "3.txt=was 2.txt"}, {"rename 0: create @to"});
     addRow("temporary name in use is passed over", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
            {"renamed -> 2.jpg", "renamed -> 1.jpg"}, {"1.jpg=was 2.jpg", "2.jpg=was 1.jpg", "@to=outsider"},
-           {"move aside 1: create @to"});
-    addRow("moved-aside file whose rename fails goes back to its free old name", {"1.txt", "2.txt"},
+           {"park 0: create @to"});
+    addRow("chain whose end is taken meanwhile moves nothing", {"1.txt", "2.txt"},
            {"1.txt > 2.txt", "2.txt > 3.txt"}, {"FileGone -> ", "NameTaken -> 2.txt"},
            {"2.txt=was 2.txt", "3.txt=outsider"}, {"rename 0: delete @from", "rename 1: create @to"});
-    addRow("moved-aside file whose old name went to another file gets a numbered name", {"1.jpg", "2.jpg"},
-           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "NameTaken -> 2 (1).jpg"},
-           {"1.jpg=outsider", "2 (1).jpg=was 2.jpg", "2.jpg=was 1.jpg"}, {"rename 1: create @to"});
-    addRow("numbered names in use are passed over", {"1.jpg", "2.jpg", "2 (1).jpg"},
-           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "NameTaken -> 2 (2).jpg"},
-           {"1.jpg=outsider", "2 (1).jpg=was 2 (1).jpg", "2 (2).jpg=was 2.jpg", "2.jpg=was 1.jpg"},
-           {"rename 1: create @to"});
+    addRow("parked file whose old and new names are taken gets a numbered name", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"NameTaken -> 1 (1).jpg", "renamed -> 1.jpg"},
+           {"1 (1).jpg=was 1.jpg", "1.jpg=was 2.jpg", "2.jpg=outsider"}, {"rename 0: create @to"});
+    addRow("numbered names in use are passed over", {"1.jpg", "2.jpg", "1 (1).jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"NameTaken -> 1 (2).jpg", "renamed -> 1.jpg"},
+           {"1 (1).jpg=was 1 (1).jpg", "1 (2).jpg=was 1.jpg", "1.jpg=was 2.jpg", "2.jpg=outsider"},
+           {"rename 0: create @to"});
     addRow("numbered name is shortened where it would be too long", {longA, longB},
            {longA + " > " + longB, longB + " > " + longA},
-           {"renamed -> " + longB, "NameTaken -> " + longBNumbered},
-           {longA + "=outsider", longB + "=was " + longA, longBNumbered + "=was " + longB}, {"rename 1: create @to"});
-    addRow("moved-aside file deleted by another program", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
-           {"renamed -> 2.jpg", "FileGone -> "}, {"2.jpg=was 1.jpg"}, {"rename 1: delete @from"});
-    addRow("run stopped after the first entry", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
-           {"renamed -> 2.jpg", "untouched -> 2 (1).jpg"}, {"2 (1).jpg=was 2.jpg", "2.jpg=was 1.jpg"}, {}, 1);
+           {"NameTaken -> " + longANumbered, "renamed -> " + longA},
+           {longA + "=was " + longB, longANumbered + "=was " + longA, longB + "=outsider"}, {"rename 0: create @to"});
+    addRow("file of a cycle deleted before it moves frees the name", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "FileGone -> "}, {"2.jpg=was 1.jpg"},
+           {"rename 1: delete @from"});
+    addRow("run stopped after the first entry: the cycle was whole in its turn", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "renamed -> 1.jpg"},
+           {"1.jpg=was 2.jpg", "2.jpg=was 1.jpg"}, {}, 1);
+    addRow("run stopped after the first entry: the chain was whole in its turn", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 3.jpg"}, {"renamed -> 2.jpg", "renamed -> 3.jpg"},
+           {"2.jpg=was 1.jpg", "3.jpg=was 2.jpg"}, {}, 1);
     addRow("run stopped before the turn of a file deleted meanwhile", {"a.txt", "b.txt"},
            {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "untouched -> "}, {"0.txt=was a.txt"},
            {"turn 0: delete b.txt"}, 1);
@@ -403,12 +414,12 @@ void TestRenameRun::interference_data()
     addRow("folder put in place of a file right before its rename stays", {"a.txt", "b.txt"},
            {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "b.txt/"},
            {"rename 1: folder @from"});
-    addRow("folder put in place of a file right before it is moved aside stays", {"1.jpg", "2.jpg"},
+    addRow("folder put in place of a file of the chain right before it moves stays", {"1.jpg", "2.jpg"},
            {"1.jpg > 2.jpg", "2.jpg > 3.jpg"}, {"NameTaken -> 1.jpg", "FileGone -> "}, {"1.jpg=was 1.jpg", "2.jpg/"},
-           {"move aside 1: folder @from"});
-    addRow("folder put in place of a moved-aside file is not put back", {"1.jpg", "2.jpg"},
-           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "FileGone -> "}, {"2.jpg=was 1.jpg", "@from/"},
            {"rename 1: folder @from"});
+    addRow("folder put in place of a parked file is not put back", {"1.jpg", "2.jpg"},
+           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"FileGone -> ", "renamed -> 1.jpg"}, {"1.jpg=was 2.jpg", "@from/"},
+           {"rename 0: folder @from"});
     addRow("file gone before a turn whose new name is not allowed is reported gone", {"a.txt", "b.txt"},
            {"a.txt > sub/0.txt", "b.txt > 1.txt"}, {"NameNotAllowed -> ", "renamed -> 1.txt"}, {"1.txt=was b.txt"},
            {"turn 0: delete a.txt"});
@@ -417,6 +428,81 @@ void TestRenameRun::interference_data()
 void TestRenameRun::interference()
 {
     runAndCheck();
+}
+
+// The system steps a run takes: a chain from its end, so that no file waits
+// under a temporary name; a cycle with one file parked, and never more
+// than one file parked at a time.
+void TestRenameRun::steps_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QList<QByteArray>>("plan"); // "old > new"
+    QTest::addColumn<bool>("caseInsensitive");
+    // "kind entry: from > to", T for the temporary name.
+    QTest::addColumn<QList<QByteArray>>("steps");
+
+    QTest::newRow("chain is renamed from its end")
+        << QList<QByteArray>{"1.txt", "2.txt", "3.txt"}
+        << QList<QByteArray>{"1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt"} << false
+        << QList<QByteArray>{"rename 2: 3.txt > 4.txt", "rename 1: 2.txt > 3.txt", "rename 0: 1.txt > 2.txt"};
+    QTest::newRow("swap parks one file")
+        << QList<QByteArray>{"1.jpg", "2.jpg"} << QList<QByteArray>{"1.jpg > 2.jpg", "2.jpg > 1.jpg"} << false
+        << QList<QByteArray>{"park 0: 1.jpg > T", "rename 1: 2.jpg > 1.jpg", "rename 0: T > 2.jpg"};
+    QTest::newRow("cycle of three parks one file")
+        << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"a > b", "b > c", "c > a"} << false
+        << QList<QByteArray>{"park 0: a > T", "rename 2: c > a", "rename 1: b > c", "rename 0: T > b"};
+    QTest::newRow("reversal parks one file per cycle")
+        << QList<QByteArray>{"1", "2", "3", "4"} << QList<QByteArray>{"1 > 4", "2 > 3", "3 > 2", "4 > 1"} << false
+        << QList<QByteArray>{"park 0: 1 > T", "rename 3: 4 > 1", "rename 0: T > 4",
+                             "park 1: 2 > T", "rename 2: 3 > 2", "rename 1: T > 3"};
+    QTest::newRow("renumbering in the list's order")
+        << QList<QByteArray>{"1.jpg", "10.jpg", "2.jpg", "3.jpg"}
+        << QList<QByteArray>{"1.jpg > 1.jpg", "10.jpg > 2.jpg", "2.jpg > 3.jpg", "3.jpg > 4.jpg"} << false
+        << QList<QByteArray>{"rename 3: 3.jpg > 4.jpg", "rename 2: 2.jpg > 3.jpg", "rename 1: 10.jpg > 2.jpg"};
+    QTest::newRow("file outside the run at the end of a chain moves nothing")
+        << QList<QByteArray>{"1.txt", "2.txt", "3.txt"} << QList<QByteArray>{"1.txt > 2.txt", "2.txt > 3.txt"}
+        << false << QList<QByteArray>{"rename 0: 1.txt > 2.txt", "rename 1: 2.txt > 3.txt"};
+    QTest::newRow("letter case only, where the file system does not mind case")
+        << QList<QByteArray>{"IMG.JPG"} << QList<QByteArray>{"IMG.JPG > img.JPG"} << true
+        << QList<QByteArray>{"park 0: IMG.JPG > T", "rename 0: T > img.JPG"};
+    QTest::newRow("letter case only, where the file system minds case")
+        << QList<QByteArray>{"IMG.JPG"} << QList<QByteArray>{"IMG.JPG > img.JPG"} << false
+        << QList<QByteArray>{"rename 0: IMG.JPG > img.JPG"};
+}
+
+void TestRenameRun::steps()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<QByteArray>, plan);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(QList<QByteArray>, steps);
+
+    FixtureFolder fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(folderstate::fill(fixture, files));
+    QList<RenamePlanEntry> entries;
+    for (const QByteArray &line : std::as_const(plan)) {
+        const qsizetype arrow = line.indexOf(" > ");
+        const QByteArray oldName = line.first(arrow);
+        entries.append({oldName, line.sliced(arrow + 3), identifyFiles(fixture.path(), {oldName}).first()});
+    }
+    platform::FolderTraits traits;
+    traits.caseInsensitive = caseInsensitive;
+    RenameRun run(fixture.path(), entries, traits);
+
+    const auto shown = [](const QByteArray &name) { return isTemporaryName(name) ? QByteArray("T") : name; };
+    QList<QByteArray> taken;
+    qsizetype mostParked = 0;
+    run.setAfterStep([&](const RenameStep &step, platform::RenameError) {
+        taken.append(stepText(step) + ": " + shown(step.from) + " > " + shown(step.to));
+        const QList<QByteArray> names = fixture.entries();
+        mostParked = std::max(mostParked, qsizetype(std::count_if(names.cbegin(), names.cend(), isTemporaryName)));
+    });
+    for (qsizetype k = 0; k < run.size(); ++k)
+        run.renameEntry(k);
+    run.finish();
+    QCOMPARE(taken, steps);
+    QVERIFY(mostParked <= 1);
 }
 
 QTEST_GUILESS_MAIN(TestRenameRun)

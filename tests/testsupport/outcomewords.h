@@ -11,6 +11,8 @@ inline QByteArray failureWord(const RenameOutcome &outcome)
 {
     if (outcome.renamed)
         return "renamed";
+    if (outcome.hidden)
+        return "hidden";
     switch (outcome.failure) {
     case RenameFailure::None:
         return "untouched";
@@ -24,6 +26,8 @@ inline QByteArray failureWord(const RenameOutcome &outcome)
         return "NoPermission";
     case RenameFailure::NameTooLong:
         return "NameTooLong";
+    case RenameFailure::AlreadyRenamed:
+        return "AlreadyRenamed";
     case RenameFailure::Other:
         break;
     }

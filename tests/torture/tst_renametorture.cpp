@@ -293,10 +293,11 @@ public:
         }
 
         RenameRun run(m_shown, m_plan);
+        m_run = &run;
         m_turnDone = QList<bool>(m_plan.size(), false);
         m_exempt = QList<bool>(m_plan.size(), false);
         run.setBeforeStep([this](const RenameStep &step) {
-            m_tally.add(step.kind == RenameStep::Kind::MoveAside ? "steps: move aside"
+            m_tally.add(step.kind == RenameStep::Kind::Park ? "steps: park"
                         : step.kind == RenameStep::Kind::PutBack ? "steps: put back"
                                                                  : "steps: rename");
             interfere(&step);
@@ -391,7 +392,8 @@ private:
         m_base = chance(m_rng, 0.65) ? m_theme.family : randomBase(m_rng);
         log("base " + printable(m_base) + ", start " + QByteArray::number(m_start));
         for (qsizetype k = 0; k < names.size(); ++k) {
-            m_plan.append({names[k], newFileName(QString::fromUtf8(m_base), renameNumber(m_start, k), names[k])});
+            m_plan.append({names[k], newFileName(QString::fromUtf8(m_base), renameNumber(m_start, k), names[k]),
+                           identifyFiles(m_shown, {names[k]}).first()});
             log("  plan " + QByteArray::number(k) + ": " + printable(names[k]) + " > " + printable(m_plan.last().newName));
         }
         m_interference = chance(m_rng, 0.4) ? 0.0 : 0.05 + 0.3 * std::uniform_real_distribution<double>()(m_rng);
@@ -418,9 +420,10 @@ private:
         m_expected.remove(token);
         if (!nowAt.isEmpty())
             m_expected.insert(token, nowAt);
-        // An entry whose turn is over can't know what happened to its file.
+        // An entry whose turn is over, or whose file the run renamed in an
+        // earlier turn, can't know what happened to its file.
         for (qsizetype k : m_entriesOf.value(token)) {
-            if (m_turnDone[k])
+            if (m_turnDone[k] || m_run->outcomes().at(k).renamed)
                 m_exempt[k] = true;
         }
     }
@@ -613,6 +616,7 @@ private:
     QSet<QByteArray> m_touched;
     QSet<QByteArray> m_created;        // names the other program made in the folder
     QSet<QByteArray> m_createdFolders; // paths below the root
+    const RenameRun *m_run = nullptr;
     QList<bool> m_turnDone;
     QList<bool> m_exempt;
 };

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSet>
+
+namespace platform {
+
+// What the file system under a folder does with names.
+struct FolderTraits
+{
+    // "IMG_1.JPG" and "img_1.jpg" are one name (FAT, exFAT, a case-folding
+    // ext4 folder, and others).
+    bool caseInsensitive = false;
+    // The file system comes from Windows (FAT, exFAT, NTFS): names with
+    // characters Windows forbids can't be made there, or can't be opened
+    // on Windows afterwards.
+    bool windowsNames = false;
+    // File numbers last as long as the file; not so on some user-space
+    // file systems (see isSameFile).
+    bool lastingNumbers = true;
+};
+
+// Asks the system about the folder's file system and, to learn whether it
+// minds letter case, looks up one of `names` (every name the folder holds,
+// as listed) with its letters' case turned round.
+FolderTraits folderTraits(const QByteArray &folder, const QSet<QByteArray> &names);
+
+// Whether the name holds a character that Windows file systems forbid: a
+// control character or one of " * / : < > ? \ |.
+bool hasWindowsForbiddenCharacter(QByteArrayView name);
+
+// The name as a key for comparing names on a file system that does not
+// mind letter case: letters folded, each as Unicode folds it. A name that
+// is not UTF-8 folds its ASCII letters only.
+QByteArray caseFolded(QByteArrayView name);
+
+// The name as a key for telling names of the folder apart: folded where
+// the file system does not mind letter case, as it is elsewhere.
+QByteArray nameKey(const QByteArray &name, const FolderTraits &traits);
+
+} // namespace platform
