@@ -9,7 +9,13 @@
 #include <QHash>
 
 namespace {
-constexpr qsizetype longestName = 255; // bytes, as most file systems allow
+// Bytes on most file systems; characters (UTF-16 units) on the Windows ones.
+constexpr qsizetype longestName = 255;
+
+qsizetype nameLength(const QByteArray &name, const platform::FolderTraits &traits)
+{
+    return traits.windowsNames ? platform::displayName(name).size() : name.size();
+}
 }
 
 std::int32_t renameNumber(std::int32_t start, qsizetype k)
@@ -62,7 +68,7 @@ QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<Q
         const QByteArray key = platform::nameKey(name, traits);
         if (!isPlainFileName(name) || (traits.windowsNames && platform::hasWindowsForbiddenCharacter(name)))
             problem = PlanProblem::NameNotAllowed;
-        else if (name.size() > longestName)
+        else if (nameLength(name, traits) > longestName)
             problem = PlanProblem::NameTooLong;
         else if (given.contains(key))
             problem = PlanProblem::DuplicateInBatch;

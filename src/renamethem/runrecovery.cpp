@@ -48,7 +48,8 @@ bool settleUnfinishedStep(const QByteArray &folder, const JournalStep &record, b
     return false;
 }
 
-std::optional<RecoveredRun> recoverRun(platform::LockedFile file)
+std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
+                                       const std::function<void(const RenameStep &)> &afterStep)
 {
     const JournalContents contents = readJournal(file.readAll());
     if (!contents.isJournal) {
@@ -71,8 +72,16 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file)
     for (const JournalStep &record : contents.steps) {
         const qsizetype k = record.step.entry;
         bool happened = record.outcome == JournalStep::Outcome::Done;
-        if (record.outcome == JournalStep::Outcome::Unknown && folderThere)
+        if (record.outcome == JournalStep::Outcome::Unknown && folderThere
+            && record.number == contents.steps.last().number) {
+            // Settled once and for all: what the disk says now will not be
+            // true once the steps below have moved files.
             happened = settleUnfinishedStep(folder, record, temporary.at(k));
+            journal.stepEnded(happened);
+        } else if (record.outcome == JournalStep::Outcome::Unknown && !folderThere) {
+            // Unseen: the file may well be under the temporary name.
+            happened = record.step.kind == RenameStep::Kind::Park;
+        }
         if (happened) {
             at[k] = record.step.to;
             temporary[k] = record.step.kind == RenameStep::Kind::Park;
@@ -89,13 +98,16 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file)
             continue;
         const PutBackResult result
             = putBack(parked, plan.at(k).oldName, plan.at(k).newName, [&](const QByteArray &to) {
-                  journal.stepStarting({RenameStep::Kind::PutBack, k, parked, to});
+                  const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
+                  journal.stepStarting(step);
                   const platform::RenameError error = platform::renameNoReplace(
                       platform::joinPath(folder, parked), platform::joinPath(folder, to),
                       [&](platform::RenameStage stage, const EntryIdentity &made) {
                           if (stage == platform::RenameStage::PlaceholderMade)
                               journal.placeholderMade(made);
                       });
+                  if (afterStep)
+                      afterStep(step);
                   journal.stepEnded(error == platform::RenameError::None);
                   return error;
               });
@@ -128,7 +140,8 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file)
 
 } // namespace
 
-QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder)
+QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder,
+                                           const std::function<void(const RenameStep &)> &afterStep)
 {
     QList<RecoveredRun> runs;
     if (stateFolder.isEmpty())
@@ -139,7 +152,7 @@ QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder)
         platform::LockedFile file = platform::LockedFile::takeOver(platform::joinPath(stateFolder, name));
         if (!file.isValid())
             continue; // its run lives, or has just finished
-        if (std::optional<RecoveredRun> run = recoverRun(std::move(file)))
+        if (std::optional<RecoveredRun> run = recoverRun(std::move(file), afterStep))
             runs.append(*run);
     }
     return runs;

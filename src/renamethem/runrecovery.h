@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "renamestep.h"
+
 #include <QByteArray>
 #include <QList>
+
+#include <functional>
 
 // What became of one file of a run that ended without finishing.
 struct RecoveredFile
@@ -32,5 +36,7 @@ struct RecoveredRun
 // that a recovery cut short ends the same when it is done again. The
 // journal goes when nothing is left hidden; it stays when its folder is
 // gone or a file could leave its temporary name by no way. Runs that moved
-// nothing are finished without a word.
-QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder);
+// nothing are finished without a word. `afterStep`, where given, is called
+// right after each step.
+QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder,
+                                           const std::function<void(const RenameStep &)> &afterStep = {});
