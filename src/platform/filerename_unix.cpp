@@ -175,8 +175,13 @@ RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, c
             return RenameError::Other;
         return errorFor(error, fromPath, toPath);
     }
+    const EntryIdentity linked = identityOf(toPath);
     if (observer)
-        observer(RenameStage::LinkMade, identityOf(toPath));
+        observer(RenameStage::LinkMade, linked);
+    // Only the very file's old name goes: what another program has put
+    // there meanwhile is its own.
+    if (!isSameFile(identityOf(fromPath), linked))
+        return RenameError::None;
     if (::unlink(fromPath.constData()) != 0) {
         const int error = errno;
         // The file has both names. The new one goes again only while the old

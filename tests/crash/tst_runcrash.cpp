@@ -21,10 +21,10 @@
 #include "renamethem/runreport.h"
 #include "renamethem/temporarynames.h"
 #include "testsupport/fixturefolder.h"
+#include "testsupport/folderrights.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace {
@@ -286,8 +287,8 @@ private:
 QByteArray TestRunCrash::killEverywhere(const CrashPlan &crash)
 {
     const int steps = countSteps(crash);
-    if (steps <= 0)
-        return "the plan takes no step";
+    if (steps < 0)
+        return "no fixture";
     ++m_plans;
     for (int step = 1; step <= steps; ++step) {
         for (const Moment moment : { Moment::Before, Moment::After }) {
@@ -344,6 +345,9 @@ void TestRunCrash::killedAtEveryStep_data()
 void TestRunCrash::killedAtEveryStep()
 {
     QFETCH(CrashPlan, crash);
+    // A random plan may keep every name; a plan of the table must move files.
+    if (!QByteArray(QTest::currentDataTag()).startsWith("random"))
+        QVERIFY(countSteps(crash) > 0);
     const QByteArray fault = killEverywhere(crash);
     if (!fault.isEmpty()) {
         for (const QByteArray &line : std::as_const(crash.plan))
@@ -441,28 +445,20 @@ void TestRunCrash::folderOutOfReach()
     // Killed with 1.jpg parked.
     QCOMPARE(inChild([&] { runAndDie(shown, statePath, swap, 1, Moment::After); }, &status), SIGKILL);
 
-    bool boundReadOnly = false;
+    std::optional<FolderRightsHonoured> honoured;
     if (how == "renamed") {
         QCOMPARE(::rename(shown.constData(), away.constData()), 0);
     } else if (how == "deleted") {
         QVERIFY(QDir(QString::fromLocal8Bit(shown)).removeRecursively());
-    } else if (::geteuid() == 0) {
-        // The superuser writes into any folder that only its rights forbid.
-        boundReadOnly = QProcess::execute(QStringLiteral("sh"),
-                            { QStringLiteral("-c"),
-                                QStringLiteral("mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\""),
-                                QString::fromLocal8Bit(shown) })
-            == 0;
-        QVERIFY2(boundReadOnly, "could not mount the folder read-only");
     } else {
+        honoured.emplace();
         QCOMPARE(::chmod(shown.constData(), 0555), 0);
     }
     const QList<RecoveredRun> first = recoverInterruptedRuns(statePath);
     const auto undo = [&] {
-        if (boundReadOnly)
-            QProcess::execute(QStringLiteral("umount"), { QString::fromLocal8Bit(shown) });
-        else if (how == "read-only")
+        if (how == "read-only")
             ::chmod(shown.constData(), 0755);
+        honoured.reset();
     };
     QCOMPARE(first.size(), 1);
     const RecoveredRun &run = first.first();

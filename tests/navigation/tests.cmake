@@ -1,6 +1,3 @@
 quillox_add_test(tst_volumes SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_volumes.cpp)
 quillox_add_test(tst_filtercombobox SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_filtercombobox.cpp WINDOWS)
-quillox_add_test(tst_navigation
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_navigation.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/folderrights.cpp ${CMAKE_CURRENT_LIST_DIR}/folderrights.h
-    WINDOWS)
+quillox_add_test(tst_navigation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_navigation.cpp WINDOWS)

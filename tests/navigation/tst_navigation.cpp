@@ -3,7 +3,7 @@
 // volume box and the filter field, driven with the mouse and the keyboard
 // over a temporary folder tree. Rebuilds are counted through
 // TForm1::rebuildCount().
-#include "folderrights.h"
+#include "testsupport/folderrights.h"
 
 #include "main/filetablemodel.h"
 #include "main/mainwindow.h"

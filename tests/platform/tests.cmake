@@ -5,3 +5,4 @@ quillox_add_test(tst_nameorder_zh SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_nameorde
     ENVIRONMENT LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8)
 quillox_add_test(tst_errordisplay SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_errordisplay.cpp WINDOWS)
 quillox_add_test(tst_fileextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fileextension.cpp)
+quillox_add_test(tst_terminationrequests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminationrequests.cpp)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "folderstate.h"
 #include "platform/filerename.h"
+#include "testsupport/folderrights.h"
 
 #include <QTest>
 
@@ -9,18 +10,57 @@
 
 using platform::RenameError;
 
+namespace {
+
+// The three ways of a rename that replaces nothing: the system's flag, a
+// second hard link, an empty placeholder.
+enum class Way { System, HardLink, Placeholder };
+
+QByteArray wayName(Way way)
+{
+    switch (way) {
+    case Way::System:
+        return "no-replace rename";
+    case Way::HardLink:
+        return "hard link";
+    case Way::Placeholder:
+        break;
+    }
+    return "placeholder";
+}
+
+RenameError renameBy(
+    Way way, const QByteArray &from, const QByteArray &to, const platform::RenameObserver &observer = {})
+{
+    switch (way) {
+    case Way::System:
+        return platform::renameNoReplace(from, to, observer);
+    case Way::HardLink:
+        return platform::renameByLink(from, to, observer);
+    case Way::Placeholder:
+        break;
+    }
+    return platform::renameOverPlaceholder(from, to, observer);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
 class TestFileRename : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void renames_data();
     void renames();
+    void anotherProgramMidway_data();
+    void anotherProgramMidway();
     void readOnlyFolderRefuses();
 };
 
 void TestFileRename::renames_data()
 {
-    QTest::addColumn<bool>("byLink");
+    QTest::addColumn<Way>("way");
     QTest::addColumn<QList<QByteArray>>("before");
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
@@ -29,44 +69,37 @@ void TestFileRename::renames_data()
 
     const QByteArray tooLong = QByteArray(296, 'x') + ".txt";
 
-    for (const bool byLink : {false, true}) {
-        const char *const way = byLink ? "hard link: " : "no-replace rename: ";
-        const auto row = [way, byLink](const char *name) -> QTestData & {
-            return QTest::newRow((QByteArray(way) + name).constData()) << byLink;
+    for (const Way way : { Way::System, Way::HardLink, Way::Placeholder }) {
+        const auto row = [way](const char *name) -> QTestData & {
+            return QTest::newRow((wayName(way) + ": " + name).constData()) << way;
         };
-        row("free name")
-            << QList<QByteArray>{"a=A"} << QByteArray("a") << QByteArray("b") << RenameError::None
-            << QList<QByteArray>{"b=A"};
-        row("existing file is not replaced")
-            << QList<QByteArray>{"a=A", "b=B"} << QByteArray("a") << QByteArray("b") << RenameError::TargetExists
-            << QList<QByteArray>{"a=A", "b=B"};
+        row("free name") << QList<QByteArray> { "a=A" } << QByteArray("a") << QByteArray("b") << RenameError::None
+                         << QList<QByteArray> { "b=A" };
+        row("existing file is not replaced") << QList<QByteArray> { "a=A", "b=B" } << QByteArray("a") << QByteArray("b")
+                                             << RenameError::TargetExists << QList<QByteArray> { "a=A", "b=B" };
         row("existing folder is not replaced")
-            << QList<QByteArray>{"a=A", "b/", "b/c=C"} << QByteArray("a") << QByteArray("b")
-            << RenameError::TargetExists << QList<QByteArray>{"a=A", "b/", "b/c=C"};
+            << QList<QByteArray> { "a=A", "b/", "b/c=C" } << QByteArray("a") << QByteArray("b")
+            << RenameError::TargetExists << QList<QByteArray> { "a=A", "b/", "b/c=C" };
         row("dangling link is not replaced")
-            << QList<QByteArray>{"a=A", "b->nowhere"} << QByteArray("a") << QByteArray("b")
-            << RenameError::TargetExists << QList<QByteArray>{"a=A", "b->nowhere"};
-        row("missing file")
-            << QList<QByteArray>{"b=B"} << QByteArray("a") << QByteArray("c") << RenameError::SourceGone
-            << QList<QByteArray>{"b=B"};
-        row("missing target folder")
-            << QList<QByteArray>{"a=A"} << QByteArray("a") << QByteArray("sub/a") << RenameError::SourceGone
-            << QList<QByteArray>{"a=A"};
-        row("file used as a folder")
-            << QList<QByteArray>{"a=A", "f=F"} << QByteArray("a") << QByteArray("f/a") << RenameError::NotAllowed
-            << QList<QByteArray>{"a=A", "f=F"};
-        row("name too long")
-            << QList<QByteArray>{"a=A"} << QByteArray("a") << tooLong << RenameError::NameTooLong
-            << QList<QByteArray>{"a=A"};
+            << QList<QByteArray> { "a=A", "b->nowhere" } << QByteArray("a") << QByteArray("b")
+            << RenameError::TargetExists << QList<QByteArray> { "a=A", "b->nowhere" };
+        row("missing file") << QList<QByteArray> { "b=B" } << QByteArray("a") << QByteArray("c")
+                            << RenameError::SourceGone << QList<QByteArray> { "b=B" };
+        row("missing target folder") << QList<QByteArray> { "a=A" } << QByteArray("a") << QByteArray("sub/a")
+                                     << RenameError::SourceGone << QList<QByteArray> { "a=A" };
+        row("file used as a folder") << QList<QByteArray> { "a=A", "f=F" } << QByteArray("a") << QByteArray("f/a")
+                                     << RenameError::NotAllowed << QList<QByteArray> { "a=A", "f=F" };
+        row("name too long") << QList<QByteArray> { "a=A" } << QByteArray("a") << tooLong << RenameError::NameTooLong
+                             << QList<QByteArray> { "a=A" };
         row("link is renamed itself, not its target")
-            << QList<QByteArray>{"a->t", "t=T"} << QByteArray("a") << QByteArray("b") << RenameError::None
-            << QList<QByteArray>{"b->t", "t=T"};
+            << QList<QByteArray> { "a->t", "t=T" } << QByteArray("a") << QByteArray("b") << RenameError::None
+            << QList<QByteArray> { "b->t", "t=T" };
     }
 }
 
 void TestFileRename::renames()
 {
-    QFETCH(bool, byLink);
+    QFETCH(Way, way);
     QFETCH(QList<QByteArray>, before);
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
@@ -77,26 +110,76 @@ void TestFileRename::renames()
     QVERIFY(folder.isValid());
     QVERIFY(folderstate::fill(folder, before));
 
-    const RenameError error = byLink ? platform::renameByLink(folder.pathOf(from), folder.pathOf(to))
-                                     : platform::renameNoReplace(folder.pathOf(from), folder.pathOf(to));
+    QCOMPARE(renameBy(way, folder.pathOf(from), folder.pathOf(to)), expected);
+    QCOMPARE(folderstate::describe(folder), after);
+}
+
+// Another program at work while the new name exists besides the old one:
+// a rename by hard link or by placeholder never takes away a name it did
+// not make, and never replaces a file that is not its own placeholder.
+void TestFileRename::anotherProgramMidway_data()
+{
+    QTest::addColumn<Way>("way");
+    // What the other program does: "delete X", "move X Y", "write X" (a file
+    // holding "other", replacing whatever X was).
+    QTest::addColumn<QByteArray>("other");
+    QTest::addColumn<RenameError>("expected");
+    QTest::addColumn<QList<QByteArray>>("after");
+
+    QTest::newRow("hard link: the old name deleted meanwhile; the new one is all the file has")
+        << Way::HardLink << QByteArray("delete a") << RenameError::None << QList<QByteArray> { "b=A" };
+    QTest::newRow("hard link: the old name moved away meanwhile")
+        << Way::HardLink << QByteArray("move a c") << RenameError::None << QList<QByteArray> { "b=A", "c=A" };
+    QTest::newRow("hard link: another file put at the old name meanwhile")
+        << Way::HardLink << QByteArray("write a") << RenameError::None << QList<QByteArray> { "a=other", "b=A" };
+    QTest::newRow("placeholder: another file put in its place is not replaced")
+        << Way::Placeholder << QByteArray("write b") << RenameError::TargetExists
+        << QList<QByteArray> { "a=A", "b=other" };
+    QTest::newRow("placeholder: the file deleted meanwhile; the placeholder goes")
+        << Way::Placeholder << QByteArray("delete a") << RenameError::SourceGone << QList<QByteArray> {};
+}
+
+void TestFileRename::anotherProgramMidway()
+{
+    QFETCH(Way, way);
+    QFETCH(QByteArray, other);
+    QFETCH(RenameError, expected);
+    QFETCH(QList<QByteArray>, after);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(folderstate::fill(folder, { "a=A" }));
+    bool acted = false;
+    const RenameError error = renameBy(
+        way, folder.pathOf("a"), folder.pathOf("b"), [&](platform::RenameStage, const platform::EntryIdentity &) {
+            const QList<QByteArray> words = other.split(' ');
+            const QByteArray path = folder.pathOf(words.at(1));
+            if (words.at(0) == "delete")
+                acted = ::unlink(path.constData()) == 0;
+            else if (words.at(0) == "move")
+                acted = ::rename(path.constData(), folder.pathOf(words.at(2)).constData()) == 0;
+            else
+                acted = folder.addFileWithContent("new", "other")
+                    && ::rename(folder.pathOf("new").constData(), path.constData()) == 0;
+        });
+    QVERIFY(acted);
     QCOMPARE(error, expected);
     QCOMPARE(folderstate::describe(folder), after);
 }
 
 void TestFileRename::readOnlyFolderRefuses()
 {
-    if (::geteuid() == 0)
-        QSKIP("the superuser may write into read-only folders");
+    const FolderRightsHonoured honoured;
     FixtureFolder folder;
     QVERIFY(folder.isValid());
-    QVERIFY(folderstate::fill(folder, {"a=A"}));
+    QVERIFY(folderstate::fill(folder, { "a=A" }));
     QCOMPARE(::chmod(folder.path().constData(), 0555), 0);
-    const RenameError error = platform::renameNoReplace(folder.pathOf("a"), folder.pathOf("b"));
-    const RenameError byLink = platform::renameByLink(folder.pathOf("a"), folder.pathOf("b"));
+    QList<RenameError> errors;
+    for (const Way way : { Way::System, Way::HardLink, Way::Placeholder })
+        errors.append(renameBy(way, folder.pathOf("a"), folder.pathOf("b")));
     QCOMPARE(::chmod(folder.path().constData(), 0755), 0);
-    QCOMPARE(error, RenameError::NoPermission);
-    QCOMPARE(byLink, RenameError::NoPermission);
-    QCOMPARE(folderstate::describe(folder), QList<QByteArray>{"a=A"});
+    QCOMPARE(errors, QList<RenameError>(3, RenameError::NoPermission));
+    QCOMPARE(folderstate::describe(folder), QList<QByteArray> { "a=A" });
 }
 
 QTEST_GUILESS_MAIN(TestFileRename)

@@ -60,6 +60,9 @@ void TestNewName::problems_data()
     QTest::addColumn<QList<QByteArray>>("newNames");
     QTest::addColumn<QList<QByteArray>>("existing");
     QTest::addColumn<QList<int>>("expected");
+    // The folder's file system: "" as on Linux, "windows" as FAT and exFAT
+    // (letter case does not matter, some characters are forbidden).
+    QTest::addColumn<QByteArray>("fileSystem");
 
     const auto None = int(PlanProblem::None);
     const auto Taken = int(PlanProblem::NameTaken);
@@ -69,31 +72,55 @@ void TestNewName::problems_data()
 
     QTest::newRow("free names")
         << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
-        << QList<QByteArray>{"a.txt", "b.txt"} << QList<int>{None, None};
+        << QList<QByteArray>{"a.txt", "b.txt"} << QList<int>{None, None} << QByteArray();
     QTest::newRow("name of a file outside the batch")
         << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
-        << QList<QByteArray>{"a.txt", "b.txt", "1.txt"} << QList<int>{None, Taken};
+        << QList<QByteArray>{"a.txt", "b.txt", "1.txt"} << QList<int>{None, Taken} << QByteArray();
     QTest::newRow("a folder's name is taken too")
         << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"0", "1"}
-        << QList<QByteArray>{"a", "b", "0"} << QList<int>{Taken, None};
+        << QList<QByteArray>{"a", "b", "0"} << QList<int>{Taken, None} << QByteArray();
     QTest::newRow("chain within the batch is no conflict")
         << QList<QByteArray>{"1.txt", "2.txt"} << QList<QByteArray>{"2.txt", "3.txt"}
-        << QList<QByteArray>{"1.txt", "2.txt"} << QList<int>{None, None};
+        << QList<QByteArray>{"1.txt", "2.txt"} << QList<int>{None, None} << QByteArray();
     QTest::newRow("swap within the batch is no conflict")
         << QList<QByteArray>{"2.jpg", "1.jpg"} << QList<QByteArray>{"1.jpg", "2.jpg"}
-        << QList<QByteArray>{"1.jpg", "2.jpg"} << QList<int>{None, None};
+        << QList<QByteArray>{"1.jpg", "2.jpg"} << QList<int>{None, None} << QByteArray();
     QTest::newRow("same new name twice")
         << QList<QByteArray>{"a.txt", "b.txt", "c.txt"} << QList<QByteArray>{"x.txt", "y.txt", "x.txt"}
-        << QList<QByteArray>{} << QList<int>{None, None, Duplicate};
+        << QList<QByteArray>{} << QList<int>{None, None, Duplicate} << QByteArray();
     QTest::newRow("slash in the name")
         << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"sub/0.txt", "sub/1.txt"}
-        << QList<QByteArray>{"sub"} << QList<int>{NotAllowed, NotAllowed};
+        << QList<QByteArray>{"sub"} << QList<int>{NotAllowed, NotAllowed} << QByteArray();
     QTest::newRow("dot and dot-dot")
         << QList<QByteArray>{"a", "b"} << QList<QByteArray>{".", ".."}
-        << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed};
+        << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed} << QByteArray();
     QTest::newRow("longer than a file name may be")
         << QList<QByteArray>{"a", "b"} << QList<QByteArray>{QByteArray(256, 'n'), QByteArray(255, 'n')}
-        << QList<QByteArray>{} << QList<int>{TooLong, None};
+        << QList<QByteArray>{} << QList<int>{TooLong, None} << QByteArray();
+    QTest::newRow("letter case only: another name where case matters")
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"X1.txt", "x2.txt"}
+        << QList<QByteArray>{"x1.txt", "a", "b"} << QList<int>{None, None} << QByteArray();
+    QTest::newRow("letter case only: the same name where case does not matter")
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"X1.txt", "x2.txt"}
+        << QList<QByteArray>{"x1.txt", "a", "b"} << QList<int>{Taken, None} << QByteArray("windows");
+    QTest::newRow("letter case only: a file's own name is free where case does not matter")
+        << QList<QByteArray>{"IMG.JPG", "b"} << QList<QByteArray>{"img.JPG", "B"}
+        << QList<QByteArray>{"IMG.JPG", "b"} << QList<int>{None, None} << QByteArray("windows");
+    QTest::newRow("letter case only: twice in the batch where case does not matter")
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"x.txt", "X.TXT"}
+        << QList<QByteArray>{"a", "b"} << QList<int>{None, Duplicate} << QByteArray("windows");
+    QTest::newRow("characters Windows forbids, on its file systems")
+        << QList<QByteArray>{"a", "b", "c", "d"} << QList<QByteArray>{"a?1", "b:2", "c\\3", "d 4"}
+        << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed, NotAllowed, None} << QByteArray("windows");
+    QTest::newRow("characters Windows forbids, elsewhere")
+        << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"a?1", "b:2", "c\\3"}
+        << QList<QByteArray>{} << QList<int>{None, None, None} << QByteArray();
+    QTest::newRow("length in characters on Windows file systems")
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{QByteArray("长").repeated(255), QByteArray("长").repeated(256)}
+        << QList<QByteArray>{} << QList<int>{None, TooLong} << QByteArray("windows");
+    QTest::newRow("length in bytes elsewhere")
+        << QList<QByteArray>{"a"} << QList<QByteArray>{QByteArray("长").repeated(86)}
+        << QList<QByteArray>{} << QList<int>{TooLong} << QByteArray();
 }
 
 void TestNewName::problems()
@@ -102,8 +129,11 @@ void TestNewName::problems()
     QFETCH(QList<QByteArray>, newNames);
     QFETCH(QList<QByteArray>, existing);
     QFETCH(QList<int>, expected);
-    const QList<PlanProblem> problems =
-        checkNewNames(newNames, namesOutsideBatch(QSet<QByteArray>(existing.cbegin(), existing.cend()), oldNames));
+    QFETCH(QByteArray, fileSystem);
+    platform::FolderTraits traits;
+    traits.caseInsensitive = traits.windowsNames = fileSystem == "windows";
+    const QList<PlanProblem> problems = checkNewNames(
+        newNames, namesOutsideBatch(QSet<QByteArray>(existing.cbegin(), existing.cend()), oldNames, traits), traits);
     QList<int> actual;
     for (PlanProblem p : problems)
         actual.append(int(p));
@@ -138,6 +168,23 @@ void TestNewName::report()
     QVERIFY(report.text.contains(QStringLiteral("2 (1).txt")));
     QVERIFY(!report.text.contains(QStringLiteral("a.txt")));
     QVERIFY(!report.text.contains(QStringLiteral("成功")));
+
+    RenameOutcome twice;
+    twice.oldName = "c.txt";
+    twice.newName = "5.txt";
+    twice.failure = RenameFailure::AlreadyRenamed;
+    twice.finalName = "4.txt";
+    RenameOutcome hidden;
+    hidden.oldName = "d.txt";
+    hidden.newName = "6.txt";
+    hidden.failure = RenameFailure::NoPermission;
+    hidden.finalName = ".quillox-1-1-d.txt";
+    hidden.hidden = true;
+    const QString told = describeRun({twice, hidden}).text;
+    QVERIFY2(told.contains(QStringLiteral("c.txt → 5.txt：同一文件在本批中列了两次，已按前面的一项改名（文件现名为 4.txt）")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("d.txt → 6.txt：没有权限（文件仍在临时名 .quillox-1-1-d.txt 下，改名记录已保留，下次启动时再处理）")),
+             qPrintable(told));
 
     QList<RenameOutcome> many(30, taken);
     const RunReport cut = describeRun(many, 20);

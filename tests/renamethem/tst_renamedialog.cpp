@@ -17,10 +17,14 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <unistd.h>
 
 // The rename dialog driven through its handlers, with the main window over a
 // fixture folder. Message boxes are answered through the message seam.
@@ -47,6 +51,9 @@ private Q_SLOTS:
     void failuresAreReported();
     void closeDuringRunWaitsForTheRun();
     void everyCloseEmptiesTheListAndRebuilds();
+    void fileReplacedWhileTheDialogIsOpenIsNotRenamed();
+    void runWithoutAJournalRenamesNothing();
+    void stopRequestEndsTheRunAfterItsStep();
 
 private:
     void openMainWindow();
@@ -491,6 +498,83 @@ void TestRenameDialog::everyCloseEmptiesTheListAndRebuilds()
     QVERIFY(m_form2->BitBtn4->isVisibleTo(m_form2.get()));
     QVERIFY(mainNames().contains(QStringLiteral("new.txt")));
     QCOMPARE(m_folder->entries(), (QList<QByteArray>{"a.txt", "b.txt", "new.txt"}));
+}
+
+// The files are the ones chosen when the command started: one that another
+// program put in a chosen file's place meanwhile is not renamed.
+void TestRenameDialog::fileReplacedWhileTheDialogIsOpenIsNotRenamed()
+{
+    QVERIFY(m_folder->addFileWithContent("a.txt", "A"));
+    QVERIFY(m_folder->addFileWithContent("b.txt", "B"));
+    openMainWindow();
+    selectRows({0, 1});
+    QTimer::singleShot(0, m_form2.get(), [this] {
+        QVERIFY(::unlink(m_folder->pathOf("a.txt").constData()) == 0);
+        QVERIFY(m_folder->addFileWithContent("a.txt", "another program's"));
+        m_form2->BitBtn1->click();
+    });
+    m_form1->N12Click();
+    QCOMPARE(m_folder->content("a.txt"), QByteArray("another program's"));
+    QCOMPARE(m_folder->content("1.txt"), QByteArray("B"));
+    QVERIFY(!m_folder->exists("0.txt"));
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY2(m_messages[1].text.contains(QStringLiteral("a.txt → 0.txt：文件已不存在")), qPrintable(m_messages[1].text));
+}
+
+// Without its journal a run could leave a file where nobody finds it after a
+// crash: it does not start.
+void TestRenameDialog::runWithoutAJournalRenamesNothing()
+{
+    QVERIFY(m_folder->addFile("a.txt"));
+    QVERIFY(m_folder->addFile("b.txt"));
+    openMainWindow();
+    m_form2->setJournalFolder(m_folder->pathOf("a.txt") + "/state"); // under a file: can't be made
+    selectRows({0, 1});
+    QTimer::singleShot(0, m_form2.get(), [this] {
+        m_form2->BitBtn1->click();
+        QVERIFY(m_form2->isVisible());
+        QVERIFY(m_form2->BitBtn1->isEnabled());
+        m_form2->close();
+    });
+    m_form1->N12Click();
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY2(m_messages[1].text.startsWith(QStringLiteral(" 无法写入改名记录，没有改任何文件名：")),
+             qPrintable(m_messages[1].text));
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"a.txt", "b.txt"}));
+}
+
+// A request to end the program (a logout) stops the run after the file in
+// progress: no completion box, nothing under a temporary name, no journal.
+void TestRenameDialog::stopRequestEndsTheRunAfterItsStep()
+{
+    for (const char *name : {"1.txt", "2.txt", "3.txt"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow();
+    QTemporaryDir state;
+    const QByteArray journals = state.path().toLocal8Bit();
+    m_form2->setJournalFolder(journals);
+    m_form2->Edit1->setText(QStringLiteral("2")); // 1→2, 2→3, 3→4: a chain, renamed in the first turn
+    selectRows({0, 1, 2});
+    int pauses = 0;
+    bool journalDuringRun = false;
+    m_form2->setPauseForTesting([&](int) {
+        journalDuringRun = journalDuringRun || !QDir(state.path()).isEmpty(QDir::Files);
+        if (++pauses == 3) // the second file's turn begins
+            QVERIFY(m_form2->requestStop());
+        platform::processMessages();
+    });
+    QSignalSpy stopped(m_form2.get(), &TForm2::stoppedOnRequest);
+    connect(m_form2.get(), &TForm2::stoppedOnRequest, m_form2.get(), [this] { m_form2->hide(); });
+    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    m_form1->N12Click();
+
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(pauses, 3);
+    QVERIFY(journalDuringRun);
+    QCOMPARE(m_messages.size(), 1); // the question only
+    QVERIFY(QDir(state.path()).isEmpty(QDir::Files | QDir::Hidden));
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"2.txt", "3.txt", "4.txt"}));
+    QVERIFY(!m_form2->requestStop());
 }
 
 QTEST_MAIN(TestRenameDialog)
