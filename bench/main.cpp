@@ -427,6 +427,11 @@ PacedFigures measurePacedRun(MessageLog &messages)
 
     const auto form1 = std::make_unique<TForm1>();
     const auto form2 = std::make_unique<TForm2>();
+    // The run's journal, written and synced before each step as always, in
+    // a folder of the benchmark's own.
+    const QTemporaryDir journals;
+    check(journals.isValid(), QStringLiteral("can't make a folder for the journal"));
+    form2->setJournalFolder(journals.path().toLocal8Bit());
     showAndWaitExposed(form1.get());
     check(list_files.size() == p.files, QStringLiteral("the main list does not show the 20 files"));
 
