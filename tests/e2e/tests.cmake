@@ -4,7 +4,7 @@
 # so the modules may run side by side. Pictures of the main states go to
 # e2e-screenshots/ in the build folder.
 set(QUILLOX_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
-foreach(module IN ITEMS main_window batch_rename accessibility)
+foreach(module IN ITEMS main_window batch_rename accessibility interrupted_run)
     add_test(NAME e2e_${module}
         COMMAND /usr/bin/python3 ${QUILLOX_E2E_DIR}/session.py --timeout 500 --
                 /usr/bin/python3 -m unittest -v test_${module}
