@@ -10,7 +10,7 @@ foreach(module IN ITEMS main_window batch_rename accessibility interrupted_run)
                 /usr/bin/python3 -m unittest -v test_${module}
         WORKING_DIRECTORY ${QUILLOX_E2E_DIR})
     set_tests_properties(e2e_${module} PROPERTIES
-        ENVIRONMENT "QUILLOX_BIN=$<TARGET_FILE:quillox>;QUILLOX_E2E_SHOTS=${CMAKE_BINARY_DIR}/e2e-screenshots;PYTHONPATH=${QUILLOX_E2E_DIR};PYTHONDONTWRITEBYTECODE=1;PYTHONWARNINGS=ignore::DeprecationWarning"
+        ENVIRONMENT "XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/state/e2e_${module};QUILLOX_BIN=$<TARGET_FILE:quillox>;QUILLOX_E2E_SHOTS=${CMAKE_BINARY_DIR}/e2e-screenshots;PYTHONPATH=${QUILLOX_E2E_DIR};PYTHONDONTWRITEBYTECODE=1;PYTHONWARNINGS=ignore::DeprecationWarning"
         TIMEOUT 600
         LABELS e2e)
 endforeach()
