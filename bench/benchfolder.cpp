@@ -47,7 +47,7 @@ struct Date
 Date randomDate(std::mt19937_64 &random)
 {
     return Date{int(2018 + random() % 7), int(1 + random() % 12), int(1 + random() % 28),
-                int(random() % 24),      int(random() % 60),     int(random() % 60)};
+                int(random() % 24),       int(random() % 60),     int(random() % 60)};
 }
 
 QByteArray compactDate(const Date &d)
@@ -70,31 +70,56 @@ QByteArray fileName(qsizetype i, std::mt19937_64 &random)
     if (kind >= 26)
         kind = unsigned(random() % 6);
     switch (kind) {
-    case 0: return "IMG_" + number(i, 5) + ".JPG";
-    case 1: return "DSC" + number(i, 5) + ".jpg";
-    case 2: return "IMG_" + compactDate(d) + '_' + number(i, 6) + ".jpg";
-    case 3: return "微信图片_" + compactDate(d) + number(i, 6) + ".jpg";
-    case 4: return "照片 " + dashedDate(d) + " (" + number(i) + ").png";
-    case 5: return QByteArray("旅行_") + pick(cities, random) + '_' + number(i, 4) + ".jpeg";
-    case 6: return "报告 第" + number(i) + "版.docx";
-    case 7: return "会议纪要-" + compactDate(d) + '-' + number(i) + ".doc";
-    case 8: return "Invoice " + number(i) + " - " + pick(companies, random) + ".pdf";
-    case 9: return "Scan " + number(i, 4) + ".PDF";
-    case 10: return QByteArray("合同_") + pick(people, random) + '_' + number(i) + ".pdf";
-    case 11: return "server-" + dashedDate(d) + '.' + number(i) + ".log";
-    case 12: return "access.log." + number(i);
-    case 13: return "app_" + number(i) + ".log.gz";
-    case 14: return QByteArray(pick(singers, random)) + " - " + pick(songs, random) + ' ' + number(i) + ".mp3";
-    case 15: return "Track " + number(i % 99 + 1, 2) + " - " + pick(singers, random) + ' ' + number(i) + ".flac";
-    case 16: return "notes " + number(i) + ".txt";
-    case 17: return "笔记" + number(i) + ".md";
-    case 18: return "data_" + number(i) + ".csv";
-    case 19: return "Backup " + compactDate(d) + ' ' + number(i) + ".tar.gz";
-    case 20: return "README " + number(i);
-    case 21: return QByteArray("Résumé ") + pick(people, random) + ' ' + number(i) + ".pdf";
-    case 22: return number(i) + " - 第" + number(i % 300 + 1) + "章.txt";
-    case 23: return "Übersicht Äpfel " + number(i) + ".xlsx";
-    case 24: return "视频_" + number(i, 6) + ".MP4";
+    case 0:
+        return "IMG_" + number(i, 5) + ".JPG";
+    case 1:
+        return "DSC" + number(i, 5) + ".jpg";
+    case 2:
+        return "IMG_" + compactDate(d) + '_' + number(i, 6) + ".jpg";
+    case 3:
+        return "微信图片_" + compactDate(d) + number(i, 6) + ".jpg";
+    case 4:
+        return "照片 " + dashedDate(d) + " (" + number(i) + ").png";
+    case 5:
+        return QByteArray("旅行_") + pick(cities, random) + '_' + number(i, 4) + ".jpeg";
+    case 6:
+        return "报告 第" + number(i) + "版.docx";
+    case 7:
+        return "会议纪要-" + compactDate(d) + '-' + number(i) + ".doc";
+    case 8:
+        return "Invoice " + number(i) + " - " + pick(companies, random) + ".pdf";
+    case 9:
+        return "Scan " + number(i, 4) + ".PDF";
+    case 10:
+        return QByteArray("合同_") + pick(people, random) + '_' + number(i) + ".pdf";
+    case 11:
+        return "server-" + dashedDate(d) + '.' + number(i) + ".log";
+    case 12:
+        return "access.log." + number(i);
+    case 13:
+        return "app_" + number(i) + ".log.gz";
+    case 14:
+        return QByteArray(pick(singers, random)) + " - " + pick(songs, random) + ' ' + number(i) + ".mp3";
+    case 15:
+        return "Track " + number(i % 99 + 1, 2) + " - " + pick(singers, random) + ' ' + number(i) + ".flac";
+    case 16:
+        return "notes " + number(i) + ".txt";
+    case 17:
+        return "笔记" + number(i) + ".md";
+    case 18:
+        return "data_" + number(i) + ".csv";
+    case 19:
+        return "Backup " + compactDate(d) + ' ' + number(i) + ".tar.gz";
+    case 20:
+        return "README " + number(i);
+    case 21:
+        return QByteArray("Résumé ") + pick(people, random) + ' ' + number(i) + ".pdf";
+    case 22:
+        return number(i) + " - 第" + number(i % 300 + 1) + "章.txt";
+    case 23:
+        return "Übersicht Äpfel " + number(i) + ".xlsx";
+    case 24:
+        return "视频_" + number(i, 6) + ".MP4";
     default:
         return "Screenshot " + dashedDate(d) + " at " + number(d.hour, 2) + '.' + number(d.minute, 2) + '.'
             + number(d.second, 2) + ' ' + number(i) + ".png";

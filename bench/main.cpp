@@ -136,8 +136,7 @@ void showAndWaitExposed(QWidget *window)
     clock.start();
     while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    check(window->windowHandle() && window->windowHandle()->isExposed(),
-          QStringLiteral("the window was not shown"));
+    check(window->windowHandle() && window->windowHandle()->isExposed(), QStringLiteral("the window was not shown"));
     QCoreApplication::processEvents();
 }
 
@@ -151,14 +150,13 @@ struct MessageLog
         platform::setMessageHandler([this](const platform::MessageRequest &request) {
             requests.append(request);
             return request.buttons == platform::MessageButtons::YesNo ? platform::MessageResult::No
-                                                                     : platform::MessageResult::Ok;
+                                                                      : platform::MessageResult::Ok;
         });
     }
     void expectNoErrors() const
     {
         for (const platform::MessageRequest &request : requests)
-            check(request.icon != platform::MessageIcon::Stop,
-                  QStringLiteral("an error was shown: ") + request.text);
+            check(request.icon != platform::MessageIcon::Stop, QStringLiteral("an error was shown: ") + request.text);
     }
 };
 
@@ -233,10 +231,7 @@ public:
         : m_cpu(bench::processCpuSeconds())
     {
     }
-    Timing elapsed() const
-    {
-        return Timing{m_wall.milliseconds(), (bench::processCpuSeconds() - m_cpu) * 1000};
-    }
+    Timing elapsed() const { return Timing{m_wall.milliseconds(), (bench::processCpuSeconds() - m_cpu) * 1000}; }
 
 private:
     Stopwatch m_wall;
@@ -485,8 +480,7 @@ void printTable(const std::vector<SizeFigures> &all, const PacedFigures &paced)
     row(QStringLiteral("  table / ls -l, median ratio"), [](const SizeFigures &f) { return fixed(f.ratioTable, 2); });
     row(QStringLiteral("window rebuild + first paint, median (ms)"),
         [](const SizeFigures &f) { return fixed(f.windowMs); });
-    row(QStringLiteral("  window / ls -l, median ratio"),
-        [](const SizeFigures &f) { return fixed(f.ratioWindow, 2); });
+    row(QStringLiteral("  window / ls -l, median ratio"), [](const SizeFigures &f) { return fixed(f.ratioWindow, 2); });
     row(QStringLiteral("processor time: table, median (ms)"), [](const SizeFigures &f) { return fixed(f.tableCpuMs); });
     row(QStringLiteral("processor time: ls -l, median (ms)"), [](const SizeFigures &f) { return fixed(f.lsCpuMs); });
     row(QStringLiteral("processor time: window, median (ms)"),
@@ -507,7 +501,8 @@ void printTable(const std::vector<SizeFigures> &all, const PacedFigures &paced)
     row(peak + QStringLiteral(" memory, window (MiB)"), [](const SizeFigures &f) { return fixed(f.windowPeakMiB); });
     row(QStringLiteral("refresh: ") + peak + QStringLiteral(" above the shown list (bytes/file)"),
         [](const SizeFigures &f) { return fixed(f.refreshExtraBytesPerFile, 0); });
-    row(QStringLiteral("preview of every name, median (ms)"), [](const SizeFigures &f) { return fixed(f.previewMs, 2); });
+    row(QStringLiteral("preview of every name, median (ms)"),
+        [](const SizeFigures &f) { return fixed(f.previewMs, 2); });
     row(QStringLiteral("  processor time of a preview, median (ms)"),
         [](const SizeFigures &f) { return fixed(f.previewCpuMs, 2); });
     row(QStringLiteral("  keystroke: preview + paint, median (ms)"),
@@ -567,8 +562,8 @@ QString resultLine(const std::vector<SizeFigures> &all, const PacedFigures &pace
 Options parseOptions(const QApplication &application)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Times Quillox on large folders side by side with ls -l: 10,000 and 100,000 files."));
+    parser.setApplicationDescription(
+        QStringLiteral("Times Quillox on large folders side by side with ls -l: 10,000 and 100,000 files."));
     parser.addHelpOption();
     const QCommandLineOption quick(QStringLiteral("quick"), QStringLiteral("Only 2,000 files (the CI smoke run)."));
     const QCommandLineOption huge(QStringLiteral("huge"), QStringLiteral("Also 1,000,000 files."));

@@ -65,7 +65,7 @@ void releaseFreeMemory()
 
 double processCpuSeconds()
 {
-    struct rusage usage {};
+    struct rusage usage = {};
     if (::getrusage(RUSAGE_SELF, &usage) != 0)
         return 0;
     auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
@@ -74,7 +74,7 @@ double processCpuSeconds()
 
 double childrenCpuSeconds()
 {
-    struct rusage usage {};
+    struct rusage usage = {};
     if (::getrusage(RUSAGE_CHILDREN, &usage) != 0)
         return 0;
     auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };

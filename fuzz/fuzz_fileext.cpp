@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Bytes, as the system names files.
     const QByteArray got = platform::extractFileExt(QByteArrayView(bytes));
     const std::string expected = reference(bytes.toStdString());
-    FUZZ_CHECK(got.toStdString() == expected, "bytes '%s': got '%s', expected '%s'", bytes.constData(),
-               got.constData(), expected.c_str());
+    FUZZ_CHECK(got.toStdString() == expected, "bytes '%s': got '%s', expected '%s'", bytes.constData(), got.constData(),
+               expected.c_str());
 
     // Text, as names are shown.
     const QString text = FuzzInput::text(bytes, raw);

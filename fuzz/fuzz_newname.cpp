@@ -29,7 +29,7 @@ std::string referenceExtension(const std::string &name)
 bool referencePlain(const std::string &name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-           && name.find('\0') == std::string::npos;
+        && name.find('\0') == std::string::npos;
 }
 
 } // namespace
@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(number == referenceNumber(start, k), "start %d k %u gave %d", start, k, number);
 
     const QByteArray got = newFileName(base, number, oldName);
-    const std::string expected = base.toStdString() + std::to_string(number) + referenceExtension(oldName.toStdString());
+    const std::string expected
+        = base.toStdString() + std::to_string(number) + referenceExtension(oldName.toStdString());
     FUZZ_CHECK(got.toStdString() == expected, "base '%s' number %d old '%s': got '%s', expected '%s'",
                base.toUtf8().constData(), number, oldName.constData(), got.constData(), expected.c_str());
 

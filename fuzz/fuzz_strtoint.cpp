@@ -13,7 +13,10 @@
 
 namespace {
 
-bool isDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool isHexDigit(char16_t c)
 {
@@ -50,8 +53,8 @@ std::optional<std::int32_t> reference(const std::u16string &text)
     // then as text against the limits.
     const std::size_t first = rest.find_first_not_of(u'0');
     const std::string digits = first == std::u16string::npos
-                                   ? std::string("0")
-                                   : std::string(rest.begin() + std::ptrdiff_t(first), rest.end());
+        ? std::string("0")
+        : std::string(rest.begin() + std::ptrdiff_t(first), rest.end());
     if (hex) {
         if (digits.size() > 8)
             return std::nullopt;
@@ -84,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(got && value == *got, "StrToInt gave a number for '%s'", text.toUtf8().constData());
     } catch (const platform::EConvertError &error) {
         FUZZ_CHECK(!got, "StrToInt refused '%s'", text.toUtf8().constData());
-        FUZZ_CHECK(error.message() == u'\'' + text + QStringLiteral("' is not a valid integer value"),
-                   "message '%s'", error.message().toUtf8().constData());
+        FUZZ_CHECK(error.message() == u'\'' + text + QStringLiteral("' is not a valid integer value"), "message '%s'",
+                   error.message().toUtf8().constData());
     }
     return 0;
 }

@@ -59,8 +59,8 @@ TAboutBox::TAboutBox(QWidget *parent)
                           Panel1, QRect(56, 64, 177, 39));
     Comments->setObjectName(QStringLiteral("Comments"));
     Comments->setWordWrap(true);
-    Label3 = fixedLabel(QStringLiteral("软件产地：") + QString::fromUtf8(QUILLOX_ORIGIN), Panel1,
-                        QRect(56, 112, 177, 13));
+    Label3
+        = fixedLabel(QStringLiteral("软件产地：") + QString::fromUtf8(QUILLOX_ORIGIN), Panel1, QRect(56, 112, 177, 13));
     Label3->setObjectName(QStringLiteral("Label3"));
     Label2 = fixedLabel(QStringLiteral("我的邮箱 -->>"), Panel1, QRect(56, 128, 97, 13));
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -61,7 +61,7 @@ QString Tlist_file::filedate() const
 {
     if (!modified.valid)
         return QString();
-    const platform::LocalTime time{modified.year, modified.month, modified.day,
+    const platform::LocalTime time{modified.year, modified.month,  modified.day,
                                    modified.hour, modified.minute, modified.second};
     return dateText(time, separator ? QString(QChar(separator)) : QString());
 }
@@ -173,8 +173,7 @@ Tlist_file::LocalStamp stampOf(const platform::FileStat &file)
 
 } // namespace
 
-QList<Tlist_file> buildFileTable(const QByteArray &folder,
-                                 const QList<platform::ListedName> &names,
+QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
                                  const QString &separator)
 {
     SharedTypes types;

@@ -62,6 +62,5 @@ QString dateText(const platform::LocalTime &time, const QString &separator);
 
 // Builds the rows for the names of a listing of `folder`, looking each file
 // up once. A file that has gone keeps its row with empty size and date.
-QList<Tlist_file> buildFileTable(const QByteArray &folder,
-                                 const QList<platform::ListedName> &names,
+QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
                                  const QString &separator);

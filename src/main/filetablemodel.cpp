@@ -42,11 +42,16 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case Name: return row.filename;
-        case Type: return row.filetype;
-        case Size: return row.filesize();
-        case Date: return row.filedate();
-        default: return {};
+        case Name:
+            return row.filename;
+        case Type:
+            return row.filetype;
+        case Size:
+            return row.filesize();
+        case Date:
+            return row.filedate();
+        default:
+            return {};
         }
     case Qt::DecorationRole:
         return index.column() == Name ? QVariant(m_rowIcon) : QVariant();
@@ -67,11 +72,16 @@ QVariant FileTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (role == Qt::DisplayRole) {
         switch (section) {
-        case Name: return QStringLiteral("文件名");
-        case Type: return QStringLiteral("类型");
-        case Size: return QStringLiteral("大小");
-        case Date: return QStringLiteral("修改日期");
-        default: return {};
+        case Name:
+            return QStringLiteral("文件名");
+        case Type:
+            return QStringLiteral("类型");
+        case Size:
+            return QStringLiteral("大小");
+        case Date:
+            return QStringLiteral("修改日期");
+        default:
+            return {};
         }
     }
     if (role == Qt::TextAlignmentRole) {

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
-#include "resources/designfont.h"
 #include "filetablemodel.h"
+#include "resources/designfont.h"
 #include "shareddata.h"
 
 #include "about/aboutbox.h"
-#include "renamethem/renamedialog.h"
-#include "platform/messagebox.h"
 #include "platform/accelerators.h"
 #include "platform/application.h"
 #include "platform/directorylistbox.h"
@@ -15,18 +13,20 @@
 #include "platform/filesystem.h"
 #include "platform/filtercombobox.h"
 #include "platform/inputmethod.h"
+#include "platform/messagebox.h"
 #include "platform/panel.h"
 #include "platform/reportview.h"
 #include "platform/windowgeometry.h"
+#include "renamethem/renamedialog.h"
 #include "resources/pictures.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -183,8 +183,7 @@ void TForm1::buildNavigationPane()
     Panel1->setMinimumWidth(15);
     Splitter1->addWidget(Panel1);
     auto *layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth(),
-                               Panel1->frameWidth());
+    layout->setContentsMargins(Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth());
     layout->setSpacing(0);
 
     Splitter2 = new QSplitter(Qt::Vertical, Panel1);
@@ -218,8 +217,8 @@ void TForm1::buildNavigationPane()
     DirectoryListBox1 = new platform::DirectoryListBox(Panel4);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setAccessibleName(QStringLiteral("文件夹"));
-    DirectoryListBox1->setFolderIcons({picture(Picture::FolderClosed), picture(Picture::FolderOpen),
-                                       picture(Picture::FolderCurrent)});
+    DirectoryListBox1->setFolderIcons(
+        {picture(Picture::FolderClosed), picture(Picture::FolderOpen), picture(Picture::FolderCurrent)});
     DirectoryListBox1->setFileList(&FileListBox1);
     platform::setImeName(DirectoryListBox1, imeName);
     paneLayout->addWidget(DirectoryListBox1);
@@ -244,8 +243,7 @@ void TForm1::buildFilePane()
     Panel2->setMinimumWidth(15);
     Splitter1->addWidget(Panel2);
     auto *layout = new QVBoxLayout(Panel2);
-    layout->setContentsMargins(Panel2->frameWidth(), Panel2->frameWidth(), Panel2->frameWidth(),
-                               Panel2->frameWidth());
+    layout->setContentsMargins(Panel2->frameWidth(), Panel2->frameWidth(), Panel2->frameWidth(), Panel2->frameWidth());
     layout->setSpacing(0);
 
     Panel5 = new platform::Panel(Panel2);
@@ -293,9 +291,8 @@ void TForm1::buildFilePane()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
     connect(ComboBox1, &platform::FilterComboBox::changed, this,
             [this] { platform::guarded([this] { ComboBox1Change(); }); });
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
-    });
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
 }
 
 void TForm1::readRegionalSettings()

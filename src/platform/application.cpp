@@ -42,8 +42,7 @@ void showError(const QString &message)
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    showMessage(MessageRequest{applicationTitle(), errorBoxText(message), MessageIcon::Stop,
-                               MessageButtons::Ok});
+    showMessage(MessageRequest{applicationTitle(), errorBoxText(message), MessageIcon::Stop, MessageButtons::Ok});
 }
 
 void showException(const std::exception &error)

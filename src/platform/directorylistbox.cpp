@@ -33,8 +33,7 @@ class IndentDelegate final : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem indented(option);
         indented.rect.setLeft(option.rect.left() + index.data(indentRole).toInt() * indentStep);
@@ -60,8 +59,7 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
     setUniformItemSizes(true);
     setIconSize(QSize(16, 16));
     setItemDelegate(new IndentDelegate(this));
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { openEntry(row(item)); });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { openEntry(row(item)); });
     fillEntries();
 }
 

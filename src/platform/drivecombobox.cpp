@@ -20,8 +20,7 @@ DriveComboBox::DriveComboBox(QWidget *parent)
     m_volumes = m_source();
     m_drive = volumeOf(currentFolder());
     fillEntries();
-    connect(this, &QComboBox::activated, this,
-            [this](int index) { setDrive(itemData(index).toByteArray()); });
+    connect(this, &QComboBox::activated, this, [this](int index) { setDrive(itemData(index).toByteArray()); });
     view()->installEventFilter(this);
 }
 

@@ -4,8 +4,14 @@
 namespace platform {
 namespace {
 
-char16_t code(QChar c) { return c.unicode(); }
-char16_t code(char c) { return char16_t(uchar(c)); }
+char16_t code(QChar c)
+{
+    return c.unicode();
+}
+char16_t code(char c)
+{
+    return char16_t(uchar(c));
+}
 
 // On Windows a backslash and a drive colon end a path's last part as well.
 constexpr bool endsExtensionSearch(char16_t c)

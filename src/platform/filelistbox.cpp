@@ -40,7 +40,10 @@ QList<PatternGroup> groupPatterns(const QString &mask)
 class BusyScope
 {
 public:
-    explicit BusyScope(const FileListBox::BusyHook &hook) : m_hook(hook) {}
+    explicit BusyScope(const FileListBox::BusyHook &hook)
+        : m_hook(hook)
+    {
+    }
     ~BusyScope()
     {
         if (m_busy && m_hook)
@@ -122,7 +125,8 @@ void FileListBox::update()
 
     // Put the names in order where they stand, following each cycle of the
     // order, so that a large listing is not held twice.
-    std::vector<qsizetype> order = m_collator.order(std::span<const ListedName>(found.constData(), size_t(found.size())));
+    std::vector<qsizetype> order
+        = m_collator.order(std::span<const ListedName>(found.constData(), size_t(found.size())));
     for (size_t start = 0; start < order.size(); ++start) {
         if (order[start] < 0)
             continue;

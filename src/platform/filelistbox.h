@@ -11,7 +11,6 @@
 
 namespace platform {
 
-
 // The hidden file list: it holds a folder and a pattern and lists the folder's
 // ordinary files that the pattern matches, in the locale's order.
 //

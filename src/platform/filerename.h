@@ -16,7 +16,7 @@ enum class RenameError {
     NotAllowed,   // the file system does not accept the name
     NoPermission, // the folder or the file is protected, or read-only
     NameTooLong,
-    Other,        // anything else
+    Other, // anything else
 };
 
 struct EntryIdentity;
@@ -36,8 +36,7 @@ using RenameObserver = std::function<void(RenameStage stage, const EntryIdentity
 //  3. the new name made as an empty placeholder that only this call can
 //     have made, and the file renamed over exactly that placeholder.
 // The file is never copied. Links are renamed themselves, not followed.
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath,
-                            const RenameObserver &observer = {});
+RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer = {});
 
 // The second and third ways on their own, for file systems without the
 // first, and for tests. renameByLink refuses folders.

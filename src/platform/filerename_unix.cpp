@@ -97,19 +97,19 @@ std::uint64_t deviceNumber(std::uint64_t high, std::uint64_t low)
 
 EntryIdentity::Kind kindOf(unsigned mode)
 {
-    return S_ISREG(mode)   ? EntryIdentity::Kind::File
-           : S_ISLNK(mode) ? EntryIdentity::Kind::Link
-           : S_ISDIR(mode) ? EntryIdentity::Kind::Folder
-                           : EntryIdentity::Kind::Other;
+    return S_ISREG(mode) ? EntryIdentity::Kind::File
+        : S_ISLNK(mode)  ? EntryIdentity::Kind::Link
+        : S_ISDIR(mode)  ? EntryIdentity::Kind::Folder
+                         : EntryIdentity::Kind::Other;
 }
 
 // The placeholder made at `path` is still there, unchanged: the same
 // device and number, a regular file, empty.
 bool isOurPlaceholder(const QByteArray &path, const struct stat &made)
 {
-    struct stat now {};
+    struct stat now = {};
     return ::lstat(path.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == made.st_dev
-           && now.st_ino == made.st_ino && now.st_size == 0;
+        && now.st_ino == made.st_ino && now.st_size == 0;
 }
 
 void removePlaceholder(const QByteArray &path, const struct stat &made)
@@ -122,7 +122,7 @@ void removePlaceholder(const QByteArray &path, const struct stat &made)
 
 bool entryExists(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::lstat(path.constData(), &st) == 0;
 }
 
@@ -135,7 +135,7 @@ EntryIdentity identityOf(const QByteArray &path)
 {
     EntryIdentity identity;
 #if defined(__linux__) && defined(STATX_BTIME)
-    struct statx sx {};
+    struct statx sx = {};
     if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW,
                 STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &sx)
         == 0) {
@@ -154,7 +154,7 @@ EntryIdentity identityOf(const QByteArray &path)
     // Also where statx is filtered out (some containers answer EPERM): the
     // old call tells all but the birth time, and fails alike for a missing file.
 #endif
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(path.constData(), &st) != 0)
         return identity;
     identity.kind = kindOf(st.st_mode);
@@ -197,13 +197,12 @@ RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, c
     return RenameError::None;
 }
 
-RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &toPath,
-                                  const RenameObserver &observer)
+RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
 {
     const int fd = ::open(toPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errorFor(errno, fromPath, toPath);
-    struct stat made {};
+    struct stat made = {};
     const bool known = ::fstat(fd, &made) == 0;
     ::close(fd);
     if (!known) {
@@ -247,7 +246,7 @@ RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath
     const RenameError byLink = renameByLink(fromPath, toPath, observer);
     if (byLink != RenameError::Other)
         return byLink;
-    struct stat st {};
+    struct stat st = {};
     // Only files and links go through a placeholder; a folder can't be
     // renamed over a file.
     if (::lstat(fromPath.constData(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -262,7 +261,7 @@ bool isSameFile(const EntryIdentity &a, const EntryIdentity &b, bool lastingNumb
     if (a.number == b.number)
         return a.bornSeconds == b.bornSeconds && a.bornNanoseconds == b.bornNanoseconds;
     return !lastingNumbers && a.size == b.size && a.modifiedSeconds == b.modifiedSeconds
-           && a.modifiedNanoseconds == b.modifiedNanoseconds;
+        && a.modifiedNanoseconds == b.modifiedNanoseconds;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -43,6 +44,13 @@ private:
 // is opened but the folder. Empty when the folder can't be read.
 QList<QByteArray> listOrdinaryFiles(const QByteArray &folder);
 
+// Hands each of the files that listOrdinaryFiles lists to `found` as it is
+// read, with what the listing told of it: on Windows its size and last
+// write come with its name (`listed.found`); on Unix nothing does
+// (`listed.found` is false), and a look-up of its own tells the rest.
+using ListingVisitor = std::function<void(QByteArray &&name, const FileStat &listed)>;
+void readOrdinaryFiles(const QByteArray &folder, const ListingVisitor &found);
+
 // The names of a folder's sub-folders (links to folders included), hidden
 // ones (names that begin with ".") left out.
 QList<QByteArray> listSubfolders(const QByteArray &folder);
@@ -51,6 +59,12 @@ QList<QByteArray> listSubfolders(const QByteArray &folder);
 bool setCurrentFolder(const QByteArray &folder);
 QByteArray currentFolder();
 bool folderExists(const QByteArray &folder);
+
+// The folder to go to on the volume whose root (or mount point) is `volume`
+// when nothing better is known: on Windows the folder the drive's bare
+// designator ("D:") stands for, which the process may remember; elsewhere
+// `volume` itself.
+QByteArray currentFolderOnVolume(const QByteArray &volume);
 
 // A moment in local time, as the local rules in force at that moment give it.
 struct LocalTime

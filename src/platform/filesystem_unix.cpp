@@ -31,7 +31,7 @@ FileStat fromStat(const struct stat &st)
 
 FileStat statFile(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(path.constData(), &st) != 0)
         return FileStat();
     return fromStat(st);
@@ -53,7 +53,7 @@ FileStat OpenFolder::stat(const QByteArray &name) const
 {
     if (m_fd < 0)
         return statFile(m_folder + '/' + name);
-    struct stat st {};
+    struct stat st = {};
     if (::fstatat(m_fd, name.constData(), &st, 0) != 0)
         return FileStat();
     return fromStat(st);
@@ -75,7 +75,7 @@ QList<QByteArray> listVisible(const QByteArray &folder, unsigned char type, mode
             continue;
         bool wanted = entry->d_type == type;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
+            struct stat st = {};
             wanted = ::fstatat(fd, entry->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
         }
         if (wanted)
@@ -116,7 +116,7 @@ QByteArray currentFolder()
 
 bool folderExists(const QByteArray &folder)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -125,11 +125,10 @@ std::optional<LocalTime> toLocalTime(qint64 secondsSinceEpoch)
     static const bool zoneRead = (::tzset(), true);
     Q_UNUSED(zoneRead);
     const time_t t = time_t(secondsSinceEpoch);
-    struct tm local {};
+    struct tm local = {};
     if (!::localtime_r(&t, &local))
         return std::nullopt;
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                     local.tm_hour, local.tm_min, local.tm_sec};
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 } // namespace platform

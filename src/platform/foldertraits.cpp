@@ -43,6 +43,23 @@ QByteArray caseFolded(QByteArrayView name)
     return folded;
 }
 
+std::optional<bool> ignoresCaseByLookUp(const QSet<QByteArray> &names,
+                                        const std::function<bool(const QByteArray &turned)> &exists)
+{
+    for (const QByteArray &name : names) {
+        QByteArray turned = name;
+        for (char &c : turned) {
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            else if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        if (turned != name && !names.contains(turned))
+            return exists(turned);
+    }
+    return std::nullopt;
+}
+
 QByteArray nameKey(const QByteArray &name, const FolderTraits &traits)
 {
     return traits.caseInsensitive ? caseFolded(name) : name;

@@ -5,6 +5,9 @@
 #include <QByteArrayView>
 #include <QSet>
 
+#include <functional>
+#include <optional>
+
 namespace platform {
 
 // What the file system under a folder does with names.
@@ -26,6 +29,14 @@ struct FolderTraits
 // minds letter case, looks up one of `names` (every name the folder holds,
 // as listed) with its letters' case turned round.
 FolderTraits folderTraits(const QByteArray &folder, const QSet<QByteArray> &names);
+
+// How folderTraits learns whether a file system minds letter case: one name
+// with a letter answers for the whole folder. `exists` is asked about the
+// first of `names` whose ASCII letters, case turned round, give a name that
+// is not among `names`: found, the file system does not mind case; not
+// found, it does. Nothing when no name has such a letter.
+std::optional<bool> ignoresCaseByLookUp(const QSet<QByteArray> &names,
+                                        const std::function<bool(const QByteArray &turned)> &exists);
 
 // Whether the name holds a character that Windows file systems forbid: a
 // control character or one of " * / : < > ? \ |.

@@ -58,7 +58,7 @@ Mount mountOf(dev_t device)
 // keeps its findings readable.
 QByteArray udevFileSystemOf(const QByteArray &source)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(source.constData(), &st) != 0 || !S_ISBLK(st.st_mode))
         return {};
     QFile data(QStringLiteral("/run/udev/data/b%1:%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev)));
@@ -78,7 +78,7 @@ bool isWindowsFileSystemName(const QByteArray &type)
 
 void addTypeTraits(const QByteArray &folder, FolderTraits &traits)
 {
-    struct statfs fs {};
+    struct statfs fs = {};
     if (::statfs(folder.constData(), &fs) != 0)
         return;
     const auto type = static_cast<unsigned long>(fs.f_type);
@@ -98,7 +98,7 @@ void addTypeTraits(const QByteArray &folder, FolderTraits &traits)
         return;
     }
     traits.lastingNumbers = false;
-    struct stat st {};
+    struct stat st = {};
     if (::stat(folder.constData(), &st) != 0)
         return;
     const Mount mount = mountOf(st.st_dev);
@@ -151,7 +151,7 @@ FolderTraits folderTraits(const QByteArray &folder, const QSet<QByteArray> &name
         const QByteArray turned = caseTurnedRound(name);
         if (turned == name || names.contains(turned))
             continue;
-        struct stat st {};
+        struct stat st = {};
         traits.caseInsensitive = ::lstat(joinPath(path, turned).constData(), &st) == 0;
         break;
     }

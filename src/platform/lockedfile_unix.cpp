@@ -23,7 +23,7 @@ QString systemError(int error)
 
 bool makeFolders(const QByteArray &folder)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(folder.constData(), &st) == 0)
         return S_ISDIR(st.st_mode);
     const qsizetype slash = folder.lastIndexOf('/');
@@ -90,8 +90,8 @@ LockedFile LockedFile::takeOver(const QByteArray &path)
     }
     // Between our open and our lock, its holder may have finished and
     // removed it: then this is a file that has no name any more.
-    struct stat held {};
-    struct stat named {};
+    struct stat held = {};
+    struct stat named = {};
     if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
         || held.st_ino != named.st_ino) {
         ::close(fd);

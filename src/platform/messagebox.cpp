@@ -27,10 +27,8 @@ MessageResult showMessage(const MessageRequest &request)
     if (handler())
         return handler()(request);
 
-    QMessageBox box(request.icon == MessageIcon::Stop ? QMessageBox::Critical
-                                                       : QMessageBox::Information,
-                    request.title, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(request.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information, request.title,
+                    request.text, QMessageBox::NoButton, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton *yes = nullptr;
     if (request.buttons == MessageButtons::YesNo) {

@@ -9,7 +9,7 @@ namespace platform {
 
 struct ReportColumn
 {
-    int width = 100;        // ignored for the filling column
+    int width = 100; // ignored for the filling column
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 

@@ -40,7 +40,7 @@ TerminationRequests::TerminationRequests(QObject *parent)
     m_notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationRequests::readPending);
     for (std::size_t i = 0; i < handledSignals.size(); ++i) {
-        struct sigaction action {};
+        struct sigaction action = {};
         action.sa_handler = noteRequest;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

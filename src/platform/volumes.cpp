@@ -47,16 +47,16 @@ bool isInside(const QByteArray &path, const QByteArray &folder)
 
 bool isNetworkFileSystem(const QByteArray &type)
 {
-    return isOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "coda", "ceph",
-                          "glusterfs", "lustre", "9p", "davfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs",
-                          "fuse.glusterfs", "fuse.cephfs", "fuse.davfs2"});
+    return isOneOf(type,
+                   {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "coda", "ceph", "glusterfs", "lustre", "9p",
+                    "davfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs", "fuse.cephfs", "fuse.davfs2"});
 }
 
 bool isDiskFileSystem(const QByteArray &type)
 {
-    return isOneOf(type, {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "vfat", "msdos", "exfat", "ntfs",
-                          "ntfs3", "fuseblk", "jfs", "reiserfs", "hfs", "hfsplus", "zfs", "bcachefs",
-                          "nilfs2", "minix", "ufs", "udf"});
+    return isOneOf(type, {"ext2",  "ext3",     "ext4",   "xfs",     "btrfs", "f2fs",     "vfat", "msdos",
+                          "exfat", "ntfs",     "ntfs3",  "fuseblk", "jfs",   "reiserfs", "hfs",  "hfsplus",
+                          "zfs",   "bcachefs", "nilfs2", "minix",   "ufs",   "udf"});
 }
 
 // Read-only images (program packages and the like): never volumes of their
@@ -174,8 +174,8 @@ QString decodeLabelName(const QByteArray &name)
     QByteArray out;
     out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x'
-            && std::isxdigit(uchar(name[i + 2])) && std::isxdigit(uchar(name[i + 3]))) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && std::isxdigit(uchar(name[i + 2]))
+            && std::isxdigit(uchar(name[i + 3]))) {
             out += char(name.mid(i + 2, 2).toInt(nullptr, 16));
             i += 3;
             continue;

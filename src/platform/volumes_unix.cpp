@@ -56,7 +56,7 @@ bool isRemovableDevice(const MountEntry &mount)
 
 bool isFolder(const MountEntry &mount)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(mount.mountPoint.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -73,7 +73,7 @@ QString labelOf(const MountEntry &mount)
         if (entry->d_name[0] == '.')
             continue;
         const QByteArray link = QByteArray(byLabel) + '/' + entry->d_name;
-        struct stat st {};
+        struct stat st = {};
         if (::stat(link.constData(), &st) != 0 || !S_ISBLK(st.st_mode))
             continue;
         // Some file systems (btrfs) report a device number of their own;

@@ -14,7 +14,9 @@ class OuterGeometryKeeper final : public QObject
 {
 public:
     OuterGeometryKeeper(QWidget *window, const QRect &outer)
-        : QObject(window), m_window(window), m_outer(outer)
+        : QObject(window)
+        , m_window(window)
+        , m_outer(outer)
     {
         window->installEventFilter(this);
     }

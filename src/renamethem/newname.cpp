@@ -16,7 +16,7 @@ qsizetype nameLength(const QByteArray &name, const platform::FolderTraits &trait
 {
     return traits.windowsNames ? platform::displayName(name).size() : name.size();
 }
-}
+} // namespace
 
 std::int32_t renameNumber(std::int32_t start, qsizetype k)
 {
@@ -83,11 +83,16 @@ QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<Q
 QString problemText(PlanProblem problem)
 {
     switch (problem) {
-    case PlanProblem::None: return QString();
-    case PlanProblem::NameTaken: return QStringLiteral("新文件名已被其他文件占用");
-    case PlanProblem::DuplicateInBatch: return QStringLiteral("新文件名与本批中前面的文件重复");
-    case PlanProblem::NameNotAllowed: return QStringLiteral("文件名不允许");
-    case PlanProblem::NameTooLong: return QStringLiteral("文件名太长");
+    case PlanProblem::None:
+        return QString();
+    case PlanProblem::NameTaken:
+        return QStringLiteral("新文件名已被其他文件占用");
+    case PlanProblem::DuplicateInBatch:
+        return QStringLiteral("新文件名与本批中前面的文件重复");
+    case PlanProblem::NameNotAllowed:
+        return QStringLiteral("文件名不允许");
+    case PlanProblem::NameTooLong:
+        return QStringLiteral("文件名太长");
     }
     return QString();
 }

@@ -61,8 +61,9 @@ QLabel *fixedLabel(const QString &text, QWidget *parent, const QRect &place, QWi
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
 {
     Form2 = this;
     setObjectName(QStringLiteral("Form2"));
@@ -121,17 +122,17 @@ TForm2::TForm2(QWidget *parent)
     ListView1->setIconSize(QSize(16, 16));
     ListView1->setColumnWidths({200, 50, 0}, RenamePreviewModel::NewName);
 
-    auto pictureButton = [](QWidget *owner, const char *name, const QString &caption, Picture image,
-                                const QRect &place) {
-        auto *button = new QPushButton(caption, owner);
-        button->setObjectName(QLatin1String(name));
-        button->setIcon(picture(image));
-        button->setIconSize(QSize(16, 16));
-        button->setGeometry(place);
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    };
+    auto pictureButton
+        = [](QWidget *owner, const char *name, const QString &caption, Picture image, const QRect &place) {
+              auto *button = new QPushButton(caption, owner);
+              button->setObjectName(QLatin1String(name));
+              button->setIcon(picture(image));
+              button->setIconSize(QSize(16, 16));
+              button->setGeometry(place);
+              button->setAutoDefault(false);
+              button->setDefault(false);
+              return button;
+          };
     BitBtn3 = pictureButton(Panel2, "BitBtn3", QString(), Picture::ArrowUp, QRect(16, 48, 25, 81));
     BitBtn3->setAccessibleName(QStringLiteral("上移"));
     BitBtn4 = pictureButton(Panel2, "BitBtn4", QString(), Picture::ArrowDown, QRect(16, 160, 25, 81));
@@ -278,9 +279,9 @@ void TForm2::BitBtn1Click()
 {
     if (m_running)
         return;
-    const platform::MessageResult answer = platform::showMessage(
-        {QStringLiteral("操作信息"), QStringLiteral(" 你确定要批量更改这些文件名吗？"),
-         platform::MessageIcon::Information, platform::MessageButtons::YesNo});
+    const platform::MessageResult answer
+        = platform::showMessage({QStringLiteral("操作信息"), QStringLiteral(" 你确定要批量更改这些文件名吗？"),
+                                 platform::MessageIcon::Information, platform::MessageButtons::YesNo});
     if (answer != platform::MessageResult::Yes)
         return;
     renameits();
@@ -301,9 +302,9 @@ void TForm2::delay(int milliseconds)
 
 void TForm2::setRunControlsEnabled(bool enabled)
 {
-    for (QWidget *control : {static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn3),
-                             static_cast<QWidget *>(BitBtn4), static_cast<QWidget *>(ComboBox1),
-                             static_cast<QWidget *>(Edit1), static_cast<QWidget *>(UpDown1)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn3), static_cast<QWidget *>(BitBtn4),
+          static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(Edit1), static_cast<QWidget *>(UpDown1)})
         control->setEnabled(enabled);
 }
 
@@ -387,8 +388,8 @@ void TForm2::renameits()
 void TForm2::reportRun(const RenameRun &run)
 {
     const RunReport report = describeRun(run.outcomes());
-    platform::showMessage({QStringLiteral("完成信息"), report.text, platform::MessageIcon::Information,
-                           platform::MessageButtons::Ok});
+    platform::showMessage(
+        {QStringLiteral("完成信息"), report.text, platform::MessageIcon::Information, platform::MessageButtons::Ok});
 }
 
 void TForm2::FormClose()

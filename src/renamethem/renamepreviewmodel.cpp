@@ -67,10 +67,14 @@ QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case OldName: return row.oldName;
-        case Arrow: return row.arrow;
-        case NewName: return row.newName;
-        default: return {};
+        case OldName:
+            return row.oldName;
+        case Arrow:
+            return row.arrow;
+        case NewName:
+            return row.newName;
+        default:
+            return {};
         }
     case Qt::DecorationRole:
         return index.column() == OldName && !row.arrow.isEmpty() ? QVariant(m_rowIcon) : QVariant();
@@ -100,10 +104,14 @@ QVariant RenamePreviewModel::headerData(int section, Qt::Orientation orientation
         return {};
     if (role == Qt::DisplayRole) {
         switch (section) {
-        case OldName: return QStringLiteral("旧文件名");
-        case Arrow: return QStringLiteral("转换");
-        case NewName: return QStringLiteral("新文件名预览");
-        default: return {};
+        case OldName:
+            return QStringLiteral("旧文件名");
+        case Arrow:
+            return QStringLiteral("转换");
+        case NewName:
+            return QStringLiteral("新文件名预览");
+        default:
+            return {};
         }
     }
     if (role == Qt::TextAlignmentRole && section == Arrow)

@@ -360,8 +360,8 @@ platform::RenameError RenameRun::park(qsizetype k)
     const QByteArray &oldName = m_plan.at(k).oldName;
     bool withOldName = true;
     for (int attempt = 0; attempt < temporaryAttempts; ++attempt) {
-        const QByteArray temporary = temporaryName(QCoreApplication::applicationPid(), m_nextTemporary++, oldName,
-                                                   withOldName);
+        const QByteArray temporary
+            = temporaryName(QCoreApplication::applicationPid(), m_nextTemporary++, oldName, withOldName);
         const platform::RenameError error
             = perform(RenameStep::Kind::Park, k, oldName, temporary, [&] { return holds(k, oldName); });
         switch (error) {

@@ -106,11 +106,12 @@ std::unique_ptr<RunJournal> RunJournal::begin(const QByteArray &stateFolder, con
         return nullptr;
     }
     const QByteArray stem = "run-" + QByteArray::number(QCoreApplication::applicationPid()) + '-'
-                            + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
     platform::LockedFile file;
     for (int n = 0; !file.isValid() && n < 100; ++n) {
         QString why;
-        file = platform::LockedFile::create(stateFolder, stem + (n ? '-' + QByteArray::number(n) : QByteArray()) + ".journal", &why);
+        file = platform::LockedFile::create(stateFolder,
+                                            stem + (n ? '-' + QByteArray::number(n) : QByteArray()) + ".journal", &why);
         if (!file.isValid() && error)
             *error = why;
     }
@@ -122,7 +123,7 @@ std::unique_ptr<RunJournal> RunJournal::begin(const QByteArray &stateFolder, con
     for (qsizetype k = 0; k < plan.size(); ++k) {
         const RenamePlanEntry &entry = plan.at(k);
         header += "entry " + QByteArray::number(k) + ' ' + encodeName(entry.oldName) + ' ' + encodeName(entry.newName)
-                  + ' ' + encodeIdentity(entry.file) + '\n';
+            + ' ' + encodeIdentity(entry.file) + '\n';
     }
     header += "begin\n";
     if (!file.append(header, true)) {
@@ -144,8 +145,8 @@ bool RunJournal::stepStarting(const RenameStep &step)
 {
     ++m_step;
     return m_file.append("step " + QByteArray::number(m_step) + ' ' + kindWord(step.kind) + ' '
-                             + QByteArray::number(step.entry) + ' ' + encodeName(step.from) + ' '
-                             + encodeName(step.to) + '\n',
+                             + QByteArray::number(step.entry) + ' ' + encodeName(step.from) + ' ' + encodeName(step.to)
+                             + '\n',
                          true);
 }
 

@@ -42,7 +42,7 @@ bool settleUnfinishedStep(const QByteArray &folder, const JournalStep &record, b
     // Cut short between making the empty placeholder and renaming the file
     // over it: the placeholder goes, if it is still the very one.
     if (const auto &made = record.placeholder; made && atTo.kind == EntryIdentity::Kind::File && atTo.size == 0
-                                               && atTo.device == made->device && atTo.number == made->number) {
+        && atTo.device == made->device && atTo.number == made->number) {
         platform::removeName(to);
     }
     return false;
@@ -96,21 +96,20 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
         const QByteArray parked = at.at(k);
         if (!temporary.at(k) || !platform::identityOf(platform::joinPath(folder, parked)).isMovable())
             continue;
-        const PutBackResult result
-            = putBack(parked, plan.at(k).oldName, plan.at(k).newName, [&](const QByteArray &to) {
-                  const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
-                  journal.stepStarting(step);
-                  const platform::RenameError error = platform::renameNoReplace(
-                      platform::joinPath(folder, parked), platform::joinPath(folder, to),
-                      [&](platform::RenameStage stage, const EntryIdentity &made) {
-                          if (stage == platform::RenameStage::PlaceholderMade)
-                              journal.placeholderMade(made);
-                      });
-                  if (afterStep)
-                      afterStep(step);
-                  journal.stepEnded(error == platform::RenameError::None);
-                  return error;
-              });
+        const PutBackResult result = putBack(parked, plan.at(k).oldName, plan.at(k).newName, [&](const QByteArray &to) {
+            const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
+            journal.stepStarting(step);
+            const platform::RenameError error
+                = platform::renameNoReplace(platform::joinPath(folder, parked), platform::joinPath(folder, to),
+                                            [&](platform::RenameStage stage, const EntryIdentity &made) {
+                                                if (stage == platform::RenameStage::PlaceholderMade)
+                                                    journal.placeholderMade(made);
+                                            });
+            if (afterStep)
+                afterStep(step);
+            journal.stepEnded(error == platform::RenameError::None);
+            return error;
+        });
         if (result.kind != PutBackResult::Kind::Stuck) {
             at[k] = result.name;
             temporary[k] = false;

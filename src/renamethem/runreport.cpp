@@ -29,14 +29,15 @@ RunReport describeRun(const QList<RenameOutcome> &outcomes, int listedAtMost)
         }
         ++listed;
         report.text += QStringLiteral("\n  ") + platform::displayName(outcome.oldName) + QStringLiteral(" → ")
-                       + platform::displayName(outcome.newName) + QStringLiteral("：") + failureText(outcome.failure);
+            + platform::displayName(outcome.newName) + QStringLiteral("：") + failureText(outcome.failure);
         if (outcome.finalName.isEmpty())
             continue;
         if (outcome.hidden)
             report.text += QStringLiteral("（文件仍在临时名 ") + platform::displayName(outcome.finalName)
-                           + QStringLiteral(" 下，改名记录已保留，下次启动时再处理）");
+                + QStringLiteral(" 下，改名记录已保留，下次启动时再处理）");
         else if (outcome.finalName != outcome.oldName)
-            report.text += QStringLiteral("（文件现名为 ") + platform::displayName(outcome.finalName) + QStringLiteral("）");
+            report.text
+                += QStringLiteral("（文件现名为 ") + platform::displayName(outcome.finalName) + QStringLiteral("）");
     }
     return report;
 }
@@ -82,11 +83,11 @@ QString describeRecovery(const QList<RecoveredRun> &runs, int listedAtMost)
             }
             ++listed;
             text += QStringLiteral("\n  ") + platform::displayName(file.oldName) + QStringLiteral(" → ")
-                    + platform::displayName(file.newName) + QStringLiteral("：") + whereNow(file);
+                + platform::displayName(file.newName) + QStringLiteral("：") + whereNow(file);
         }
         if (run.journalKept)
             text += QStringLiteral("\n改名记录保留在 ") + platform::displayName(run.journalPath)
-                    + QStringLiteral("，下次启动时再处理。");
+                + QStringLiteral("，下次启动时再处理。");
     }
     return text;
 }

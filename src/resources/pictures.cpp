@@ -10,24 +10,42 @@ namespace {
 QString resourcePath(Picture which)
 {
     switch (which) {
-    case Picture::Program: return QStringLiteral(":/pictures/program.svg");
-    case Picture::ToolRename: return QStringLiteral(":/pictures/tool_rename.svg");
-    case Picture::ToolHelp: return QStringLiteral(":/pictures/tool_help.svg");
-    case Picture::ToolExit: return QStringLiteral(":/pictures/tool_exit.svg");
-    case Picture::FileRow: return QStringLiteral(":/pictures/file_row.svg");
-    case Picture::RenameRow: return QStringLiteral(":/pictures/rename_row.svg");
-    case Picture::ArrowUp: return QStringLiteral(":/pictures/arrow_up.svg");
-    case Picture::ArrowDown: return QStringLiteral(":/pictures/arrow_down.svg");
-    case Picture::Apply: return QStringLiteral(":/pictures/apply.svg");
-    case Picture::Close: return QStringLiteral(":/pictures/close.svg");
-    case Picture::DriveRemovable: return QStringLiteral(":/pictures/drive_removable.svg");
-    case Picture::DriveFixed: return QStringLiteral(":/pictures/drive_fixed.svg");
-    case Picture::DriveNetwork: return QStringLiteral(":/pictures/drive_network.svg");
-    case Picture::DriveCdrom: return QStringLiteral(":/pictures/drive_cdrom.svg");
-    case Picture::DriveRam: return QStringLiteral(":/pictures/drive_ram.svg");
-    case Picture::FolderClosed: return QStringLiteral(":/pictures/folder_closed.svg");
-    case Picture::FolderOpen: return QStringLiteral(":/pictures/folder_open.svg");
-    case Picture::FolderCurrent: return QStringLiteral(":/pictures/folder_current.svg");
+    case Picture::Program:
+        return QStringLiteral(":/pictures/program.svg");
+    case Picture::ToolRename:
+        return QStringLiteral(":/pictures/tool_rename.svg");
+    case Picture::ToolHelp:
+        return QStringLiteral(":/pictures/tool_help.svg");
+    case Picture::ToolExit:
+        return QStringLiteral(":/pictures/tool_exit.svg");
+    case Picture::FileRow:
+        return QStringLiteral(":/pictures/file_row.svg");
+    case Picture::RenameRow:
+        return QStringLiteral(":/pictures/rename_row.svg");
+    case Picture::ArrowUp:
+        return QStringLiteral(":/pictures/arrow_up.svg");
+    case Picture::ArrowDown:
+        return QStringLiteral(":/pictures/arrow_down.svg");
+    case Picture::Apply:
+        return QStringLiteral(":/pictures/apply.svg");
+    case Picture::Close:
+        return QStringLiteral(":/pictures/close.svg");
+    case Picture::DriveRemovable:
+        return QStringLiteral(":/pictures/drive_removable.svg");
+    case Picture::DriveFixed:
+        return QStringLiteral(":/pictures/drive_fixed.svg");
+    case Picture::DriveNetwork:
+        return QStringLiteral(":/pictures/drive_network.svg");
+    case Picture::DriveCdrom:
+        return QStringLiteral(":/pictures/drive_cdrom.svg");
+    case Picture::DriveRam:
+        return QStringLiteral(":/pictures/drive_ram.svg");
+    case Picture::FolderClosed:
+        return QStringLiteral(":/pictures/folder_closed.svg");
+    case Picture::FolderOpen:
+        return QStringLiteral(":/pictures/folder_open.svg");
+    case Picture::FolderCurrent:
+        return QStringLiteral(":/pictures/folder_current.svg");
     }
     return {};
 }

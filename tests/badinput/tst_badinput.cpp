@@ -12,12 +12,12 @@
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
 #include "platform/strtoint.h"
+#include "rename/folderstate.h"
 #include "renamethem/newname.h"
 #include "renamethem/renamedialog.h"
 #include "renamethem/renamepreviewmodel.h"
 #include "renamethem/renamerun.h"
 #include "renamethem/runreport.h"
-#include "rename/folderstate.h"
 #include "testsupport/fixturefolder.h"
 
 #include <QComboBox>
@@ -58,7 +58,7 @@ QByteArray repeated(const char *piece, int times)
 bool addSocket(const FixtureFolder &folder, const QByteArray &name)
 {
     const QByteArray path = folder.pathOf(name);
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (size_t(path.size()) >= sizeof address.sun_path)
         return false;
     address.sun_family = AF_UNIX;
@@ -264,8 +264,9 @@ void TestBadInput::specialFilesAreNotListed()
     applyToAll(QStringLiteral("n"), QStringLiteral("0"));
     QCOMPARE(completionText(), QStringLiteral(" 批量改名成功!"));
     // The link is renamed itself; everything else stays as it was.
-    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"dangling.txt", "folder.txt", "n0.txt", "n1.txt", "pipe.txt",
-                                                      "socket.txt", "to-folder.txt"}));
+    QCOMPARE(m_folder->entries(),
+             (QList<QByteArray>{"dangling.txt", "folder.txt", "n0.txt", "n1.txt", "pipe.txt", "socket.txt",
+                                "to-folder.txt"}));
     QCOMPARE(m_folder->content("n0.txt"), was("a.txt"));
 }
 
@@ -384,8 +385,7 @@ void TestBadInput::readOnlyFolder()
     if (child == 0) {
         ::close(channel[0]);
         QByteArray answer;
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             answer = "cannot become nobody";
         } else {
             const QList<platform::EntryIdentity> files = identifyFiles(shown, {"a.txt", "b.txt"});
@@ -395,7 +395,7 @@ void TestBadInput::readOnlyFolder()
             run.finish();
             for (const RenameOutcome &outcome : run.outcomes())
                 answer += (outcome.failure == RenameFailure::NoPermission ? "NoPermission " : "other ")
-                          + outcome.finalName + ';';
+                    + outcome.finalName + ';';
             answer += describeRun(run.outcomes()).text.toUtf8();
         }
         const ssize_t written = ::write(channel[1], answer.constData(), size_t(answer.size()));
@@ -449,8 +449,10 @@ void TestBadInput::longStartNumberText_data()
 
     QTest::newRow("10,000 digits") << QString(10000, u'9') << QStringList();
     QTest::newRow("10,000 letters") << QString(10000, u'x') << QStringList();
-    QTest::newRow("9,999 blanks, then 7") << QString(9999, u' ') + u'7' << QStringList{QStringLiteral("7.txt"), QStringLiteral("8.txt")};
-    QTest::newRow("9,999 zeros, then 7") << QString(9999, u'0') + u'7' << QStringList{QStringLiteral("7.txt"), QStringLiteral("8.txt")};
+    QTest::newRow("9,999 blanks, then 7")
+        << QString(9999, u' ') + u'7' << QStringList{QStringLiteral("7.txt"), QStringLiteral("8.txt")};
+    QTest::newRow("9,999 zeros, then 7") << QString(9999, u'0') + u'7'
+                                         << QStringList{QStringLiteral("7.txt"), QStringLiteral("8.txt")};
 }
 
 void TestBadInput::longStartNumberText()
@@ -490,7 +492,7 @@ void TestBadInput::namesTheSystemRefuses_data()
     QTest::newRow("a folder separator") << QStringLiteral("sub/") << QStringLiteral("文件名不允许");
     QTest::newRow("out of the folder") << QStringLiteral("../") << QStringLiteral("文件名不允许");
     QTest::newRow("a NUL character") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")
-                                    << QStringLiteral("文件名不允许");
+                                     << QStringLiteral("文件名不允许");
 }
 
 void TestBadInput::namesTheSystemRefuses()
@@ -532,8 +534,8 @@ void TestBadInput::nothingLeavesTheFolder_data()
     QTest::newRow("absolute path") << plain << QStringLiteral("/tmp/pwned") << false;
     QTest::newRow("home folder") << plain << QStringLiteral("~/") << false;
     QTest::newRow("shell text in the file names")
-        << QList<QByteArray>{"$(touch pwned).txt", "`touch pwned`.txt", "-rf .txt", "a;touch pwned"} << QStringLiteral("n")
-        << true;
+        << QList<QByteArray>{"$(touch pwned).txt", "`touch pwned`.txt", "-rf .txt", "a;touch pwned"}
+        << QStringLiteral("n") << true;
 }
 
 void TestBadInput::nothingLeavesTheFolder()

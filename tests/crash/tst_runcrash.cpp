@@ -42,14 +42,14 @@ namespace {
 
 struct CrashPlan
 {
-    QList<QByteArray> files; // in the batch, each holding "was <name>"
+    QList<QByteArray> files;   // in the batch, each holding "was <name>"
     QList<QByteArray> outside; // in the folder, not in the batch
-    QList<QByteArray> plan; // "old > new", in run order
+    QList<QByteArray> plan;    // "old > new", in run order
     bool caseInsensitive = false;
 };
 
 CrashPlan crashPlan(const QList<QByteArray> &files, const QList<QByteArray> &outside, const QList<QByteArray> &plan,
-    bool caseInsensitive = false)
+                    bool caseInsensitive = false)
 {
     CrashPlan crash;
     crash.files = files;
@@ -67,7 +67,7 @@ QList<RenamePlanEntry> planIn(const QByteArray &folder, const CrashPlan &crash)
     for (const QByteArray &line : crash.plan) {
         const qsizetype arrow = line.indexOf(" > ");
         const QByteArray oldName = line.first(arrow);
-        entries.append({ oldName, line.sliced(arrow + 3), identifyFiles(folder, { oldName }).first() });
+        entries.append({oldName, line.sliced(arrow + 3), identifyFiles(folder, {oldName}).first()});
     }
     return entries;
 }
@@ -105,7 +105,8 @@ int countSteps(const CrashPlan &crash)
 
 // Runs `work` in a child process and tells how the child ended: the
 // signal that killed it, or -1 with the exit status in `status`.
-template <typename Work> int inChild(Work &&work, int *status)
+template <typename Work>
+int inChild(Work &&work, int *status)
 {
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -291,7 +292,7 @@ QByteArray TestRunCrash::killEverywhere(const CrashPlan &crash)
         return "no fixture";
     ++m_plans;
     for (int step = 1; step <= steps; ++step) {
-        for (const Moment moment : { Moment::Before, Moment::After }) {
+        for (const Moment moment : {Moment::Before, Moment::After}) {
             const QByteArray where = QByteArray(moment == Moment::Before ? "before" : "after") + " step "
                 + QByteArray::number(step) + " of " + QByteArray::number(steps) + ": ";
             FixtureFolder folder;
@@ -326,15 +327,15 @@ void TestRunCrash::killedAtEveryStep_data()
     for (int i = 1; i <= 8; ++i)
         chain.plan.append("f" + QByteArray::number(i) + ".txt > f" + QByteArray::number(i + 1) + ".txt");
     QTest::newRow("chain of eight") << chain;
-    QTest::newRow("swap") << crashPlan({ "1.jpg", "2.jpg" }, {}, { "1.jpg > 2.jpg", "2.jpg > 1.jpg" });
-    QTest::newRow("cycle of three") << crashPlan({ "a", "b", "c" }, {}, { "a > b", "b > c", "c > a" });
+    QTest::newRow("swap") << crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"});
+    QTest::newRow("cycle of three") << crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"});
     QTest::newRow("reversal of twenty") << reversal(20);
     QTest::newRow("fifty numbered photos renumbered from 1 in the list's order") << numberedPhotos(50);
     QTest::newRow("files outside the batch in the way")
-        << crashPlan({ "a.txt", "b.txt", "c.txt", "e.txt", "g.txt" }, { "d.txt", "a (1).txt" },
-               { "a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt" });
+        << crashPlan({"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"}, {"d.txt", "a (1).txt"},
+                     {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"});
     QTest::newRow("letter case only, the file system taken as minding no case")
-        << crashPlan({ "IMG.JPG", "b.jpg" }, {}, { "IMG.JPG > img.JPG", "b.jpg > B.jpg" }, true);
+        << crashPlan({"IMG.JPG", "b.jpg"}, {}, {"IMG.JPG > img.JPG", "b.jpg > B.jpg"}, true);
 
     const quint64 randomPlans = environmentNumber("QUILLOX_CRASH_PLANS", 0);
     const quint64 firstSeed = environmentNumber("QUILLOX_CRASH_SEED", 1);
@@ -362,9 +363,8 @@ void TestRunCrash::recoveryKilledAndRunAgain_data()
     QTest::addColumn<CrashPlan>("crash");
     QTest::addColumn<int>("runStep"); // the run is killed after this step, with a file parked
     QTest::newRow("swap, the parked file's old name taken")
-        << crashPlan({ "1.jpg", "2.jpg" }, {}, { "1.jpg > 2.jpg", "2.jpg > 1.jpg" }) << 2;
-    QTest::newRow("cycle of three, parked at once")
-        << crashPlan({ "a", "b", "c" }, {}, { "a > b", "b > c", "c > a" }) << 1;
+        << crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}) << 2;
+    QTest::newRow("cycle of three, parked at once") << crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"}) << 1;
 }
 
 void TestRunCrash::recoveryKilledAndRunAgain()
@@ -380,8 +380,8 @@ void TestRunCrash::recoveryKilledAndRunAgain()
         QVERIFY(fillFolder(folder, crash));
         int status = 0;
         QCOMPARE(inChild([&] { runAndDie(folder.path(), state.path().toLocal8Bit(), crash, runStep, Moment::After); },
-                     &status),
-            SIGKILL);
+                         &status),
+                 SIGKILL);
         recoverInterruptedRuns(state.path().toLocal8Bit());
         undisturbed = folderstate::describe(folder);
         QVERIFY(checkFolder(folder, crash, {}).isEmpty());
@@ -392,8 +392,8 @@ void TestRunCrash::recoveryKilledAndRunAgain()
         QVERIFY(fillFolder(folder, crash));
         const QByteArray statePath = state.path().toLocal8Bit();
         int status = 0;
-        QCOMPARE(
-            inChild([&] { runAndDie(folder.path(), statePath, crash, runStep, Moment::After); }, &status), SIGKILL);
+        QCOMPARE(inChild([&] { runAndDie(folder.path(), statePath, crash, runStep, Moment::After); }, &status),
+                 SIGKILL);
         const int signal = inChild(
             [&] {
                 int at = 0;
@@ -435,12 +435,12 @@ void TestRunCrash::folderOutOfReach()
     const QByteArray shown = root.path().toLocal8Bit() + "/photos";
     const QByteArray away = root.path().toLocal8Bit() + "/photos-renamed";
     QVERIFY(QDir().mkdir(QString::fromLocal8Bit(shown)));
-    for (const char *name : { "1.jpg", "2.jpg" }) {
+    for (const char *name : {"1.jpg", "2.jpg"}) {
         QFile file(QString::fromLocal8Bit(shown) + u'/' + QLatin1String(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(folderstate::originalContent(name));
     }
-    const CrashPlan swap = crashPlan({ "1.jpg", "2.jpg" }, {}, { "1.jpg > 2.jpg", "2.jpg > 1.jpg" });
+    const CrashPlan swap = crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"});
     int status = 0;
     // Killed with 1.jpg parked.
     QCOMPARE(inChild([&] { runAndDie(shown, statePath, swap, 1, Moment::After); }, &status), SIGKILL);
@@ -467,8 +467,8 @@ void TestRunCrash::folderOutOfReach()
     QVERIFY(run.journalKept);
     QVERIFY(!journalsIn(statePath).isEmpty());
     const QString text = describeRecovery(first);
-    QVERIFY2(
-        text.contains(QStringLiteral("改名记录保留在 ") + QString::fromLocal8Bit(run.journalPath)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("改名记录保留在 ") + QString::fromLocal8Bit(run.journalPath)),
+             qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("1.jpg → 2.jpg：仍在临时名 .quillox-")), qPrintable(text));
     undo();
 
@@ -481,20 +481,20 @@ void TestRunCrash::folderOutOfReach()
     QVERIFY(!second.first().journalKept);
     QVERIFY(journalsIn(statePath).isEmpty());
     QCOMPARE(QDir(QString::fromLocal8Bit(shown)).entryList(QDir::Files | QDir::Hidden),
-        QStringList({ QStringLiteral("1.jpg"), QStringLiteral("2.jpg") }));
+             QStringList({QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
 }
 
 void TestRunCrash::liveRunIsLeftAlone()
 {
     FixtureFolder folder;
     QTemporaryDir state;
-    QVERIFY(folderstate::fill(folder, { "a.txt" }));
+    QVERIFY(folderstate::fill(folder, {"a.txt"}));
     const QByteArray statePath = state.path().toLocal8Bit();
     QString error;
-    const QList<RenamePlanEntry> plan { { "a.txt", "b.txt", identifyFiles(folder.path(), { "a.txt" }).first() } };
+    const QList<RenamePlanEntry> plan{{"a.txt", "b.txt", identifyFiles(folder.path(), {"a.txt"}).first()}};
     std::unique_ptr<RunJournal> journal = RunJournal::begin(statePath, folder.path(), plan, &error);
     QVERIFY2(journal, qPrintable(error));
-    QVERIFY(journal->stepStarting({ RenameStep::Kind::Park, 0, "a.txt", ".quillox-1-1-a.txt" }));
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 0, "a.txt", ".quillox-1-1-a.txt"}));
     QVERIFY(recoverInterruptedRuns(statePath).isEmpty());
     QVERIFY(!journalsIn(statePath).isEmpty());
     journal->close(false);
@@ -503,14 +503,14 @@ void TestRunCrash::liveRunIsLeftAlone()
 
 void TestRunCrash::runThatMovedNothingEndsSilently()
 {
-    for (const Moment moment : { Moment::Before }) {
+    for (const Moment moment : {Moment::Before}) {
         FixtureFolder folder;
         QTemporaryDir state;
-        const CrashPlan crash = crashPlan({ "a.txt" }, {}, { "a.txt > b.txt" });
+        const CrashPlan crash = crashPlan({"a.txt"}, {}, {"a.txt > b.txt"});
         QVERIFY(fillFolder(folder, crash));
         int status = 0;
-        QCOMPARE(
-            inChild([&] { runAndDie(folder.path(), state.path().toLocal8Bit(), crash, 1, moment); }, &status), SIGKILL);
+        QCOMPARE(inChild([&] { runAndDie(folder.path(), state.path().toLocal8Bit(), crash, 1, moment); }, &status),
+                 SIGKILL);
         // The step was written, not taken: the box tells that nothing changed.
         const QList<RecoveredRun> recovered = recoverInterruptedRuns(state.path().toLocal8Bit());
         QCOMPARE(recovered.size(), 1);
@@ -540,11 +540,11 @@ void TestRunCrash::journalCutShortAnywhere()
 {
     FixtureFolder folder;
     QTemporaryDir state;
-    const CrashPlan crash = crashPlan({ "1.jpg", "2.jpg" }, {}, { "1.jpg > 2.jpg", "2.jpg > 1.jpg" });
+    const CrashPlan crash = crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"});
     QVERIFY(fillFolder(folder, crash));
     int status = 0;
     QCOMPARE(inChild([&] { runAndDie(folder.path(), state.path().toLocal8Bit(), crash, 3, Moment::After); }, &status),
-        SIGKILL);
+             SIGKILL);
     const QStringList names = QDir(state.path()).entryList(QDir::Files);
     QCOMPARE(names.size(), 1);
     QFile file(state.path() + u'/' + names.first());
@@ -576,15 +576,17 @@ void TestRunCrash::recoveryReport()
     RecoveredRun run;
     run.folder = "/home/用户/照片";
     run.journalPath = "/state/run-1.journal";
-    run.files = { { "1.jpg", "2.jpg", "2.jpg", false }, { "2.jpg", "1.jpg", "2.jpg", false },
-        { "3.jpg", "4.jpg", "3 (1).jpg", false }, { "5.jpg", "6.jpg", {}, false } };
-    QCOMPARE(describeRecovery({ run }),
-        QStringLiteral(" 上次的批量改名被中断了，现已处理完毕，每个文件都在可见的名字下。\n\n"
-                       "文件夹 /home/用户/照片：\n"
-                       "  1.jpg → 2.jpg：已改名\n"
-                       "  2.jpg → 1.jpg：没有改名\n"
-                       "  3.jpg → 4.jpg：没有改名，文件现名为 3 (1).jpg\n"
-                       "  5.jpg → 6.jpg：找不到文件"));
+    run.files = {{"1.jpg", "2.jpg", "2.jpg", false},
+                 {"2.jpg", "1.jpg", "2.jpg", false},
+                 {"3.jpg", "4.jpg", "3 (1).jpg", false},
+                 {"5.jpg", "6.jpg", {}, false}};
+    QCOMPARE(describeRecovery({run}),
+             QStringLiteral(" 上次的批量改名被中断了，现已处理完毕，每个文件都在可见的名字下。\n\n"
+                            "文件夹 /home/用户/照片：\n"
+                            "  1.jpg → 2.jpg：已改名\n"
+                            "  2.jpg → 1.jpg：没有改名\n"
+                            "  3.jpg → 4.jpg：没有改名，文件现名为 3 (1).jpg\n"
+                            "  5.jpg → 6.jpg：找不到文件"));
     QVERIFY(describeRecovery({}).isEmpty());
 }
 

@@ -358,7 +358,7 @@ void TestExfatRename::runs_data()
 
     using Names = QList<QByteArray>;
     const auto row = [](const char *name, const Names &files, const Names &plan, const Names &outcomes,
-                         const Names &folder) { QTest::newRow(name) << files << plan << outcomes << folder; };
+                        const Names &folder) { QTest::newRow(name) << files << plan << outcomes << folder; };
 
     row("plain files get their new names", {"a.txt", "b.jpg"}, {"a.txt > 0.txt", "b.jpg > 1.jpg"},
         {"renamed -> 0.txt", "renamed -> 1.jpg"}, {"0.txt=was a.txt", "1.jpg=was b.jpg"});
@@ -493,7 +493,7 @@ void TestExfatRename::preview()
 
     QList<QByteArray> got;
     for (const PlanProblem problem :
-        checkNewNames(newNames, namesOutsideBatch(nameSet(existing), oldNames, traits), traits))
+         checkNewNames(newNames, namesOutsideBatch(nameSet(existing), oldNames, traits), traits))
         got.append(problemWord(problem));
     QCOMPARE(got, problems);
 }

@@ -84,8 +84,7 @@ void TestFileTable::typeText_data()
     QTest::newRow("extension keeps its letter case") << QByteArray("photo.JPG") << QStringLiteral(".JPG");
     QTest::newRow("only the last extension") << QByteArray("archive.tar.gz") << QStringLiteral(".gz");
     QTest::newRow("no dot, no type") << QByteArray("README") << QString();
-    QTest::newRow("leading dot only: the name is its own type") << QByteArray(".profile")
-                                                                 << QStringLiteral(".profile");
+    QTest::newRow("leading dot only: the name is its own type") << QByteArray(".profile") << QStringLiteral(".profile");
     QTest::newRow("trailing dot is a type of its own") << QByteArray("notes.") << QStringLiteral(".");
     QTest::newRow("Chinese name, Latin extension") << QByteArray("照片.jpg") << QStringLiteral(".jpg");
     QTest::newRow("Chinese extension") << QByteArray("报告.文档") << QStringLiteral(".文档");
@@ -115,8 +114,7 @@ void TestFileTable::dateText_data()
     QTest::addColumn<qint64>("modified");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("winter: one hour ahead of UTC")
-        << qint64(1078664709) << QStringLiteral("2004--03--07 , 14:05:09");
+    QTest::newRow("winter: one hour ahead of UTC") << qint64(1078664709) << QStringLiteral("2004--03--07 , 14:05:09");
     QTest::newRow("summer: two hours ahead, whatever the season now")
         << qint64(1626343200) << QStringLiteral("2021--07--15 , 12:00:00");
     QTest::newRow("odd second shown as it is") << qint64(1626343201) << QStringLiteral("2021--07--15 , 12:00:01");
@@ -141,8 +139,8 @@ void TestFileTable::dateText()
     QVERIFY(folder.addFile("file.txt"));
     QVERIFY(folder.addFile("after.txt"));
     QVERIFY(folder.setModified("file.txt", modified));
-    const QList<Tlist_file> table =
-        buildFileTable(folder.path(), listed({"before.txt", "file.txt", "after.txt"}), colon);
+    const QList<Tlist_file> table
+        = buildFileTable(folder.path(), listed({"before.txt", "file.txt", "after.txt"}), colon);
     QCOMPARE(table.size(), 3);
     QCOMPARE(table[1].filedate(), expected);
     // Whatever the date, the rows around it are complete.
@@ -183,16 +181,13 @@ void TestFileTable::timeSeparatorOfLocale_data()
     QTest::newRow("C") << QLocale::c() << QStringLiteral(":");
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral(":");
     QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China) << QStringLiteral(":");
-    QTest::newRow("US English, hours before AM/PM") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                                    << QStringLiteral(":");
-    QTest::newRow("Finnish uses a full stop") << QLocale(QLocale::Finnish, QLocale::Finland)
-                                              << QStringLiteral(".");
-    QTest::newRow("Danish uses a full stop") << QLocale(QLocale::Danish, QLocale::Denmark)
-                                             << QStringLiteral(".");
+    QTest::newRow("US English, hours before AM/PM")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral(":");
+    QTest::newRow("Finnish uses a full stop") << QLocale(QLocale::Finnish, QLocale::Finland) << QStringLiteral(".");
+    QTest::newRow("Danish uses a full stop") << QLocale(QLocale::Danish, QLocale::Denmark) << QStringLiteral(".");
     QTest::newRow("Canadian French separates by ' h ', too long: colon")
         << QLocale(QLocale::French, QLocale::Canada) << QStringLiteral(":");
-    QTest::newRow("Japanese separates by a colon") << QLocale(QLocale::Japanese, QLocale::Japan)
-                                                   << QStringLiteral(":");
+    QTest::newRow("Japanese separates by a colon") << QLocale(QLocale::Japanese, QLocale::Japan) << QStringLiteral(":");
 }
 
 void TestFileTable::timeSeparatorOfLocale()
@@ -212,8 +207,7 @@ void TestFileTable::timeSeparatorOfFormat_data()
     QTest::newRow("12-hour clock after the day period") << QStringLiteral("AP h:mm") << QStringLiteral(":");
     QTest::newRow("quoted text before the hours") << QStringLiteral("'Kl'. H.mm") << QStringLiteral(".");
     QTest::newRow("quoted letter between hours and minutes") << QStringLiteral("HH'h'mm") << QStringLiteral("h");
-    QTest::newRow("quoted hour letter with blanks is too long") << QStringLiteral("HH 'h' mm")
-                                                                 << QStringLiteral(":");
+    QTest::newRow("quoted hour letter with blanks is too long") << QStringLiteral("HH 'h' mm") << QStringLiteral(":");
     QTest::newRow("two characters are too long") << QStringLiteral("HH: mm") << QStringLiteral(":");
     QTest::newRow("escaped quote is one character") << QStringLiteral("HH''mm") << QStringLiteral("'");
     QTest::newRow("nothing between hours and minutes") << QStringLiteral("HHmm") << QString();

@@ -83,18 +83,42 @@ void TestFilterComboBox::typeAhead_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("told"); // after each key: 1 told once, 0 not
 
-    QTest::newRow("star from empty completes to *.* and tells") << "*" << "*.*" << ".*" << 0 << "1";
-    QTest::newRow("full stop stays on *.* and tells nothing") << "*." << "*.*" << "*" << 0 << "10";
-    QTest::newRow("j moves on to *.jpg and tells") << "*.j" << "*.jpg" << "pg" << 1 << "101";
-    QTest::newRow("p stays on *.jpg and tells nothing") << "*.jp" << "*.jpg" << "g" << 1 << "1010";
-    QTest::newRow("g ends *.jpg and tells nothing") << "*.jpg" << "*.jpg" << "" << 1 << "10100";
-    QTest::newRow("the typed letter case stays, the rest is the item's") << "*.J" << "*.Jpg" << "pg" << 1 << "101";
-    QTest::newRow("the first item in list order wins") << "*.h" << "*.htm" << "tm" << 4 << "101";
-    QTest::newRow("l past *.htm moves on to *.html and tells") << "*.html" << "*.html" << "" << 5 << "101001";
-    QTest::newRow("a character no item begins with is typed and tells") << "x" << "x" << "" << -1 << "1";
-    QTest::newRow("a character past every item is typed and tells") << "*.jpgz" << "*.jpgz" << "" << 1 << "101001";
-    QTest::newRow("after a miss every character tells") << "x*." << "x*." << "" << -1 << "111";
-    QTest::newRow("a blank is a character like any other") << " *" << " *" << "" << -1 << "11";
+    QTest::newRow("star from empty completes to *.* and tells") << "*"
+                                                                << "*.*"
+                                                                << ".*" << 0 << "1";
+    QTest::newRow("full stop stays on *.* and tells nothing") << "*."
+                                                              << "*.*"
+                                                              << "*" << 0 << "10";
+    QTest::newRow("j moves on to *.jpg and tells") << "*.j"
+                                                   << "*.jpg"
+                                                   << "pg" << 1 << "101";
+    QTest::newRow("p stays on *.jpg and tells nothing") << "*.jp"
+                                                        << "*.jpg"
+                                                        << "g" << 1 << "1010";
+    QTest::newRow("g ends *.jpg and tells nothing") << "*.jpg"
+                                                    << "*.jpg"
+                                                    << "" << 1 << "10100";
+    QTest::newRow("the typed letter case stays, the rest is the item's") << "*.J"
+                                                                         << "*.Jpg"
+                                                                         << "pg" << 1 << "101";
+    QTest::newRow("the first item in list order wins") << "*.h"
+                                                       << "*.htm"
+                                                       << "tm" << 4 << "101";
+    QTest::newRow("l past *.htm moves on to *.html and tells") << "*.html"
+                                                               << "*.html"
+                                                               << "" << 5 << "101001";
+    QTest::newRow("a character no item begins with is typed and tells") << "x"
+                                                                        << "x"
+                                                                        << "" << -1 << "1";
+    QTest::newRow("a character past every item is typed and tells") << "*.jpgz"
+                                                                    << "*.jpgz"
+                                                                    << "" << 1 << "101001";
+    QTest::newRow("after a miss every character tells") << "x*."
+                                                        << "x*."
+                                                        << "" << -1 << "111";
+    QTest::newRow("a blank is a character like any other") << " *"
+                                                           << " *"
+                                                           << "" << -1 << "11";
 }
 
 void TestFilterComboBox::typeAhead()

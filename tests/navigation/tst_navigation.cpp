@@ -123,8 +123,8 @@ void TestNavigation::init()
     QVERIFY(m_folder->addFolder("start"));
     for (const QString &name : startFiles)
         QVERIFY(m_folder->addFile("start/" + name.toUtf8()));
-    for (const char *name : {"start/beta", "start/Alpha", "start/gamma", "start/Delta", "start/.hidden",
-                             "start/Alpha/inner"})
+    for (const char *name :
+         {"start/beta", "start/Alpha", "start/gamma", "start/Delta", "start/.hidden", "start/Alpha/inner"})
         QVERIFY(m_folder->addFolder(name));
     QVERIFY(m_folder->addFile("start/Alpha/photo.jpg"));
     QVERIFY(m_folder->addFile("start/beta/notes.txt"));
@@ -294,13 +294,13 @@ void TestNavigation::paneShowsPathAndSubfolders()
 void TestNavigation::opening_data()
 {
     QTest::addColumn<Gesture>("gesture");
-    QTest::addColumn<QString>("entry"); // "." the current folder, ".." the one above
+    QTest::addColumn<QString>("entry");     // "." the current folder, ".." the one above
     QTest::addColumn<QByteArray>("opened"); // relative to the fixture
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("rebuilds");
 
-    QTest::newRow("double click opens a sub-folder")
-        << Gesture::DoubleClick << "Alpha" << QByteArray("start/Alpha") << QStringList{QStringLiteral("photo.jpg")} << 1;
+    QTest::newRow("double click opens a sub-folder") << Gesture::DoubleClick << "Alpha" << QByteArray("start/Alpha")
+                                                     << QStringList{QStringLiteral("photo.jpg")} << 1;
     QTest::newRow("Enter opens the highlighted sub-folder")
         << Gesture::ClickThenEnter << "gamma" << QByteArray("start/gamma") << QStringList{} << 1;
     QTest::newRow("double click opens the folder above")
@@ -598,13 +598,31 @@ void TestNavigation::filterTypeAhead_data()
     QTest::addColumn<QStringList>("names");
 
     const QStringList jpgs = {QStringLiteral("a.jpg"), QStringLiteral("b.JPG")};
-    QTest::newRow("star shows *.* with .* selected and rebuilds") << "*" << "*.*" << ".*" << "1" << startFiles;
-    QTest::newRow("full stop leaves *.* with * selected, no rebuild") << "*." << "*.*" << "*" << "10" << startFiles;
-    QTest::newRow("j shows *.jpg with pg selected and rebuilds") << "*.j" << "*.jpg" << "pg" << "101" << jpgs;
-    QTest::newRow("p rebuilds nothing") << "*.jp" << "*.jpg" << "g" << "1010" << jpgs;
-    QTest::newRow("g rebuilds nothing") << "*.jpg" << "*.jpg" << "" << "10100" << jpgs;
+    QTest::newRow("star shows *.* with .* selected and rebuilds") << "*"
+                                                                  << "*.*"
+                                                                  << ".*"
+                                                                  << "1" << startFiles;
+    QTest::newRow("full stop leaves *.* with * selected, no rebuild") << "*."
+                                                                      << "*.*"
+                                                                      << "*"
+                                                                      << "10" << startFiles;
+    QTest::newRow("j shows *.jpg with pg selected and rebuilds") << "*.j"
+                                                                 << "*.jpg"
+                                                                 << "pg"
+                                                                 << "101" << jpgs;
+    QTest::newRow("p rebuilds nothing") << "*.jp"
+                                        << "*.jpg"
+                                        << "g"
+                                        << "1010" << jpgs;
+    QTest::newRow("g rebuilds nothing") << "*.jpg"
+                                        << "*.jpg"
+                                        << ""
+                                        << "10100" << jpgs;
     QTest::newRow("characters no item begins with rebuild after each")
-        << "re*" << "re*" << "" << "111" << QStringList{QStringLiteral("readme")};
+        << "re*"
+        << "re*"
+        << ""
+        << "111" << QStringList{QStringLiteral("readme")};
 }
 
 void TestNavigation::filterTypeAhead()

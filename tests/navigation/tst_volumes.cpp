@@ -14,32 +14,31 @@ using platform::VolumeKind;
 namespace {
 
 // A desktop machine's mount table, with a few traps.
-const QByteArray desktopTable =
-    "22 1 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw\n"
-    "23 1 0:22 / /sys rw,nosuid shared:2 - sysfs sysfs rw\n"
-    "24 1 0:5 / /dev rw,nosuid shared:8 - devtmpfs udev rw,size=8000000k\n"
-    "25 24 0:23 / /dev/pts rw shared:9 - devpts devpts rw\n"
-    "26 24 0:24 / /dev/shm rw shared:10 - tmpfs tmpfs rw\n"
-    "27 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
-    "28 23 0:25 / /sys/fs/cgroup ro shared:4 - tmpfs tmpfs ro\n"
-    "29 28 0:26 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n"
-    "30 27 8:1 / /boot/efi rw shared:30 - vfat /dev/sda1 rw\n"
-    "31 27 8:17 / /media/anna/USB\\040STICK rw,nosuid shared:40 - vfat /dev/sdb1 rw\n"
-    "32 27 11:0 / /media/anna/CDROM ro shared:41 - iso9660 /dev/sr0 ro\n"
-    "33 27 0:40 / /mnt/share rw shared:42 - cifs //FileServer/Public rw\n"
-    "34 27 0:41 / /mnt/home rw - nfs4 nas:/Export/Home rw\n"
-    "35 27 7:3 / /snap/core/100 ro - squashfs /dev/loop3 ro\n"
-    "36 27 0:42 / /run rw - tmpfs tmpfs rw\n"
-    "37 36 0:43 / /run/user/1000/doc rw - fuse.portal portal rw\n"
-    "38 27 8:2 /var/lib/hosts /etc/hosts rw - ext4 /dev/sda2 rw\n"
-    "39 27 0:44 / /mnt/over rw - tmpfs tmpfs rw\n"
-    "40 39 8:33 / /mnt/over rw - ext4 /dev/sdc1 rw\n"
-    "41 27 0:45 / /var/lib/docker/merged rw - overlay overlay rw,lowerdir=/a,upperdir=/b\n"
-    "42 27 0:46 / /home rw - btrfs /dev/mapper/home rw\n"
-    "43 27 0:47 / /mnt/ram rw - ramfs ramfs rw\n"
-    "44 22 0:48 / /proc/sys/fs/binfmt_misc rw - binfmt_misc binfmt_misc rw\n"
-    "45 27 8:49 / /srv/back\\134slash rw - xfs /dev/sdd1 rw\n"
-    "this line is not a mount\n";
+const QByteArray desktopTable = "22 1 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw\n"
+                                "23 1 0:22 / /sys rw,nosuid shared:2 - sysfs sysfs rw\n"
+                                "24 1 0:5 / /dev rw,nosuid shared:8 - devtmpfs udev rw,size=8000000k\n"
+                                "25 24 0:23 / /dev/pts rw shared:9 - devpts devpts rw\n"
+                                "26 24 0:24 / /dev/shm rw shared:10 - tmpfs tmpfs rw\n"
+                                "27 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+                                "28 23 0:25 / /sys/fs/cgroup ro shared:4 - tmpfs tmpfs ro\n"
+                                "29 28 0:26 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n"
+                                "30 27 8:1 / /boot/efi rw shared:30 - vfat /dev/sda1 rw\n"
+                                "31 27 8:17 / /media/anna/USB\\040STICK rw,nosuid shared:40 - vfat /dev/sdb1 rw\n"
+                                "32 27 11:0 / /media/anna/CDROM ro shared:41 - iso9660 /dev/sr0 ro\n"
+                                "33 27 0:40 / /mnt/share rw shared:42 - cifs //FileServer/Public rw\n"
+                                "34 27 0:41 / /mnt/home rw - nfs4 nas:/Export/Home rw\n"
+                                "35 27 7:3 / /snap/core/100 ro - squashfs /dev/loop3 ro\n"
+                                "36 27 0:42 / /run rw - tmpfs tmpfs rw\n"
+                                "37 36 0:43 / /run/user/1000/doc rw - fuse.portal portal rw\n"
+                                "38 27 8:2 /var/lib/hosts /etc/hosts rw - ext4 /dev/sda2 rw\n"
+                                "39 27 0:44 / /mnt/over rw - tmpfs tmpfs rw\n"
+                                "40 39 8:33 / /mnt/over rw - ext4 /dev/sdc1 rw\n"
+                                "41 27 0:45 / /var/lib/docker/merged rw - overlay overlay rw,lowerdir=/a,upperdir=/b\n"
+                                "42 27 0:46 / /home rw - btrfs /dev/mapper/home rw\n"
+                                "43 27 0:47 / /mnt/ram rw - ramfs ramfs rw\n"
+                                "44 22 0:48 / /proc/sys/fs/binfmt_misc rw - binfmt_misc binfmt_misc rw\n"
+                                "45 27 8:49 / /srv/back\\134slash rw - xfs /dev/sdd1 rw\n"
+                                "this line is not a mount\n";
 
 // Answers as the machine above would.
 platform::VolumeProbe desktopProbe()
@@ -103,12 +102,12 @@ void TestVolumes::entry_data()
 
     const QString none;
     const VolumeKind fixed = VolumeKind::Fixed;
-    QTest::newRow("root shows its label in lower case") << QByteArray("/") << true
-                                                       << QStringLiteral("/ [debian root]") << fixed;
-    QTest::newRow("no label: the device stands in") << QByteArray("/boot/efi") << true
-                                                    << QStringLiteral("/boot/efi [/dev/sda1]") << fixed;
-    QTest::newRow("btrfs without a label shows its device") << QByteArray("/home") << true
-                                                               << QStringLiteral("/home [/dev/mapper/home]") << fixed;
+    QTest::newRow("root shows its label in lower case")
+        << QByteArray("/") << true << QStringLiteral("/ [debian root]") << fixed;
+    QTest::newRow("no label: the device stands in")
+        << QByteArray("/boot/efi") << true << QStringLiteral("/boot/efi [/dev/sda1]") << fixed;
+    QTest::newRow("btrfs without a label shows its device")
+        << QByteArray("/home") << true << QStringLiteral("/home [/dev/mapper/home]") << fixed;
     QTest::newRow("removable device") << QByteArray("/media/anna/USB STICK") << true
                                       << QStringLiteral("/media/anna/USB STICK [usb stick]") << VolumeKind::Removable;
     QTest::newRow("CD-ROM") << QByteArray("/media/anna/CDROM") << true
@@ -117,16 +116,16 @@ void TestVolumes::entry_data()
                                          << VolumeKind::Ram;
     QTest::newRow("ramfs is a RAM disk") << QByteArray("/mnt/ram") << true << QStringLiteral("/mnt/ram [ramfs]")
                                          << VolumeKind::Ram;
-    QTest::newRow("/run is a RAM disk too") << QByteArray("/run") << true << QStringLiteral("/run [tmpfs]")
-                                            << VolumeKind::Ram;
+    QTest::newRow("/run is a RAM disk too")
+        << QByteArray("/run") << true << QStringLiteral("/run [tmpfs]") << VolumeKind::Ram;
     QTest::newRow("SMB share shows its source in lower case, no brackets")
         << QByteArray("/mnt/share") << true << QStringLiteral("/mnt/share //fileserver/public") << VolumeKind::Network;
     QTest::newRow("NFS share shows its source in lower case, no brackets")
         << QByteArray("/mnt/home") << true << QStringLiteral("/mnt/home nas:/export/home") << VolumeKind::Network;
-    QTest::newRow("the mount made last on a point wins") << QByteArray("/mnt/over") << true
-                                                         << QStringLiteral("/mnt/over [/dev/sdc1]") << fixed;
-    QTest::newRow("escaped backslash in a mount point") << QByteArray("/srv/back\\slash") << true
-                                                        << QStringLiteral("/srv/back\\slash [/dev/sdd1]") << fixed;
+    QTest::newRow("the mount made last on a point wins")
+        << QByteArray("/mnt/over") << true << QStringLiteral("/mnt/over [/dev/sdc1]") << fixed;
+    QTest::newRow("escaped backslash in a mount point")
+        << QByteArray("/srv/back\\slash") << true << QStringLiteral("/srv/back\\slash [/dev/sdd1]") << fixed;
 
     QTest::newRow("proc is not a volume") << QByteArray("/proc") << false << none << fixed;
     QTest::newRow("sysfs is not a volume") << QByteArray("/sys") << false << none << fixed;
@@ -134,13 +133,13 @@ void TestVolumes::entry_data()
     QTest::newRow("devpts is not a volume") << QByteArray("/dev/pts") << false << none << fixed;
     QTest::newRow("tmpfs inside /sys is not a volume") << QByteArray("/sys/fs/cgroup") << false << none << fixed;
     QTest::newRow("cgroup2 is not a volume") << QByteArray("/sys/fs/cgroup/unified") << false << none << fixed;
-    QTest::newRow("binfmt_misc inside /proc is not a volume") << QByteArray("/proc/sys/fs/binfmt_misc") << false
-                                                              << none << fixed;
+    QTest::newRow("binfmt_misc inside /proc is not a volume")
+        << QByteArray("/proc/sys/fs/binfmt_misc") << false << none << fixed;
     QTest::newRow("a package image is not a volume") << QByteArray("/snap/core/100") << false << none << fixed;
     QTest::newRow("a desktop portal is not a volume") << QByteArray("/run/user/1000/doc") << false << none << fixed;
     QTest::newRow("a file mounted over a file is not a volume") << QByteArray("/etc/hosts") << false << none << fixed;
-    QTest::newRow("an overlay away from the root is not a volume") << QByteArray("/var/lib/docker/merged") << false
-                                                                   << none << fixed;
+    QTest::newRow("an overlay away from the root is not a volume")
+        << QByteArray("/var/lib/docker/merged") << false << none << fixed;
 }
 
 void TestVolumes::entry()
@@ -162,18 +161,9 @@ void TestVolumes::entry()
 
 void TestVolumes::entriesStandInMountPointOrder()
 {
-    const QList<QByteArray> expected = {"/",
-                                        "/boot/efi",
-                                        "/dev/shm",
-                                        "/home",
-                                        "/media/anna/CDROM",
-                                        "/media/anna/USB STICK",
-                                        "/mnt/home",
-                                        "/mnt/over",
-                                        "/mnt/ram",
-                                        "/mnt/share",
-                                        "/run",
-                                        "/srv/back\\slash"};
+    const QList<QByteArray> expected
+        = {"/",         "/boot/efi", "/dev/shm",   "/home", "/media/anna/CDROM", "/media/anna/USB STICK", "/mnt/home",
+           "/mnt/over", "/mnt/ram",  "/mnt/share", "/run",  "/srv/back\\slash"};
     QCOMPARE(mountPoints(desktopVolumes()), expected);
 }
 
@@ -213,7 +203,8 @@ void TestVolumes::volumeHolding_data()
 
     QTest::newRow("a mount point holds itself") << QByteArray("/home") << QByteArray("/home");
     QTest::newRow("a folder below a mount point") << QByteArray("/home/anna/photos") << QByteArray("/home");
-    QTest::newRow("the deepest mount point wins") << QByteArray("/media/anna/CDROM/x") << QByteArray("/media/anna/CDROM");
+    QTest::newRow("the deepest mount point wins")
+        << QByteArray("/media/anna/CDROM/x") << QByteArray("/media/anna/CDROM");
     QTest::newRow("a longer name is not below a mount point") << QByteArray("/homework") << QByteArray("/");
     QTest::newRow("a folder on no other volume is on the root") << QByteArray("/usr/share") << QByteArray("/");
     QTest::newRow("the root itself") << QByteArray("/") << QByteArray("/");

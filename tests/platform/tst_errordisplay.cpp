@@ -87,8 +87,8 @@ void TestErrorDisplay::fullStop_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("conversion error gets a full stop") << QStringLiteral("'x' is not a valid integer value")
-                                                       << QStringLiteral("'x' is not a valid integer value.");
+    QTest::newRow("conversion error gets a full stop")
+        << QStringLiteral("'x' is not a valid integer value") << QStringLiteral("'x' is not a valid integer value.");
     QTest::newRow("ending in a digit") << QStringLiteral("error 42") << QStringLiteral("error 42.");
     QTest::newRow("ending in a quote") << QStringLiteral("bad name 'a'") << QStringLiteral("bad name 'a'");
     QTest::newRow("ending in a slash, which sorts after it") << QStringLiteral("a/") << QStringLiteral("a/.");
@@ -140,10 +140,14 @@ void TestErrorDisplay::errorInAHandlerIsShownAndTheLoopGoesOn()
     QTimer::singleShot(0, this, [&] {
         platform::guarded([&] {
             switch (kind) {
-            case 0: throw platform::EConvertError(QStringLiteral("'12a' is not a valid integer value"));
-            case 1: throw platform::Exception(QStringLiteral("文件夹不存在"));
-            case 2: throw std::out_of_range("out of range!");
-            default: throw 42;
+            case 0:
+                throw platform::EConvertError(QStringLiteral("'12a' is not a valid integer value"));
+            case 1:
+                throw platform::Exception(QStringLiteral("文件夹不存在"));
+            case 2:
+                throw std::out_of_range("out of range!");
+            default:
+                throw 42;
             }
             restOfHandlerRan = true;
         });

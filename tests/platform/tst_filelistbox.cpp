@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTest>
 
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::FileListBox;
@@ -32,7 +32,10 @@ bool enter(const FixtureFolder &folder)
 class RawNames
 {
 public:
-    explicit RawNames(FixtureFolder &folder) : m_folder(folder) {}
+    explicit RawNames(FixtureFolder &folder)
+        : m_folder(folder)
+    {
+    }
     ~RawNames()
     {
         for (const QByteArray &name : std::as_const(m_names))
@@ -120,9 +123,9 @@ void TestFileListBox::listing_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList allTxt{QStringLiteral("A.txt"), QStringLiteral("b.txt"), QStringLiteral("c.TXT"),
-                             QStringLiteral("link.txt"), QStringLiteral("locked.txt"),
-                             QStringLiteral("readonly.txt"), QStringLiteral("zero.txt")};
+    const QStringList allTxt{QStringLiteral("A.txt"),    QStringLiteral("b.txt"),      QStringLiteral("c.TXT"),
+                             QStringLiteral("link.txt"), QStringLiteral("locked.txt"), QStringLiteral("readonly.txt"),
+                             QStringLiteral("zero.txt")};
     QStringList twice;
     for (const QString &name : allTxt)
         twice << name << name;
@@ -137,8 +140,8 @@ void TestFileListBox::listing_data()
         << QStringLiteral("*.txt;*.TXT") << twice;
     QTest::newRow("trailing semicolon adds nothing") << QStringLiteral("*.txt;") << allTxt;
     QTest::newRow("leading semicolon adds nothing") << QStringLiteral(";*.txt") << allTxt;
-    QTest::newRow("two semicolons in a row add nothing") << QStringLiteral("readme;;b.txt")
-                                                          << QStringList{QStringLiteral("b.txt"), QStringLiteral("readme")};
+    QTest::newRow("two semicolons in a row add nothing")
+        << QStringLiteral("readme;;b.txt") << QStringList{QStringLiteral("b.txt"), QStringLiteral("readme")};
     QTest::newRow("empty mask lists nothing") << QString() << QStringList();
     QTest::newRow("lone semicolon lists nothing") << QStringLiteral(";") << QStringList();
     QTest::newRow("pattern that matches nothing") << QStringLiteral("*.jpg") << QStringList();
@@ -147,16 +150,14 @@ void TestFileListBox::listing_data()
     QTest::newRow("pattern naming the pipe finds nothing") << QStringLiteral("pipe.txt") << QStringList();
     QTest::newRow("pattern with a folder part lists that folder's names")
         << QStringLiteral("sub/*.txt") << QStringList{QStringLiteral("inner.txt")};
-    QTest::newRow("absolute folder part") << QStringLiteral("@/sub/*.doc")
-                                          << QStringList{QStringLiteral("inner.doc")};
+    QTest::newRow("absolute folder part") << QStringLiteral("@/sub/*.doc") << QStringList{QStringLiteral("inner.doc")};
     QTest::newRow("folder names merge into the folder's own in order")
         << QStringLiteral("sub/inner.*;readme;b.txt")
         << QStringList{QStringLiteral("b.txt"), QStringLiteral("inner.doc"), QStringLiteral("inner.txt"),
                        QStringLiteral("readme")};
-    QTest::newRow("folder part naming no folder adds nothing") << QStringLiteral("nosuch/*.*;readme")
-                                                               << QStringList{QStringLiteral("readme")};
-    QTest::newRow("folder part without a name pattern finds nothing") << QStringLiteral("sub/")
-                                                                       << QStringList();
+    QTest::newRow("folder part naming no folder adds nothing")
+        << QStringLiteral("nosuch/*.*;readme") << QStringList{QStringLiteral("readme")};
+    QTest::newRow("folder part without a name pattern finds nothing") << QStringLiteral("sub/") << QStringList();
 }
 
 void TestFileListBox::listing()
@@ -213,13 +214,11 @@ void TestFileListBox::busyFromTheHundredAndFirstName_data()
     QTest::addColumn<QList<bool>>("expected");
 
     QTest::newRow("100 names never show busy") << 100 << QStringLiteral("f*") << QList<bool>();
-    QTest::newRow("101 names show busy once, then end it") << 101 << QStringLiteral("f*")
-                                                           << QList<bool>{true, false};
+    QTest::newRow("101 names show busy once, then end it") << 101 << QStringLiteral("f*") << QList<bool>{true, false};
     QTest::newRow("many names show busy once") << 450 << QStringLiteral("f*") << QList<bool>{true, false};
-    QTest::newRow("51 files matched twice make 102 names") << 51 << QStringLiteral("f*;*.dat")
-                                                           << QList<bool>{true, false};
-    QTest::newRow("names the mask leaves out do not count") << 150 << QStringLiteral("f0*")
-                                                            << QList<bool>();
+    QTest::newRow("51 files matched twice make 102 names")
+        << 51 << QStringLiteral("f*;*.dat") << QList<bool>{true, false};
+    QTest::newRow("names the mask leaves out do not count") << 150 << QStringLiteral("f0*") << QList<bool>();
 }
 
 void TestFileListBox::busyFromTheHundredAndFirstName()

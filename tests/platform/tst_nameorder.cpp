@@ -28,9 +28,8 @@ void TestNameOrder::order_data()
 {
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("letter case is ignored")
-        << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("c.txt"),
-                       QStringLiteral("D.txt")};
+    QTest::newRow("letter case is ignored") << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"),
+                                                           QStringLiteral("c.txt"), QStringLiteral("D.txt")};
     QTest::newRow("digits compare as characters")
         << QStringList{QStringLiteral("a1"), QStringLiteral("a10"), QStringLiteral("a100"), QStringLiteral("a2")};
     QTest::newRow("digits as characters with letter case mixed")
@@ -76,15 +75,15 @@ void TestNameOrder::compare_data()
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QTest::newRow("C: case ignored") << c << QStringLiteral("a") << QStringLiteral("B") << -1;
     QTest::newRow("C: case ignored, other way") << c << QStringLiteral("B") << QStringLiteral("a") << 1;
-    QTest::newRow("C: same letters in other case are equal") << c << QStringLiteral("ABC.txt")
-                                                             << QStringLiteral("abc.TXT") << 0;
+    QTest::newRow("C: same letters in other case are equal")
+        << c << QStringLiteral("ABC.txt") << QStringLiteral("abc.TXT") << 0;
     QTest::newRow("C: digits as characters") << c << QStringLiteral("a10") << QStringLiteral("a2") << -1;
     QTest::newRow("Chinese: by pinyin") << chinese << QStringLiteral("阿") << QStringLiteral("北") << -1;
     QTest::newRow("Chinese: case ignored") << chinese << QStringLiteral("b") << QStringLiteral("A") << 1;
-    QTest::newRow("Chinese: same letters in other case are equal") << chinese << QStringLiteral("ABC")
-                                                                   << QStringLiteral("abc") << 0;
-    QTest::newRow("Chinese: digits as characters") << chinese << QStringLiteral("照片10")
-                                                   << QStringLiteral("照片2") << -1;
+    QTest::newRow("Chinese: same letters in other case are equal")
+        << chinese << QStringLiteral("ABC") << QStringLiteral("abc") << 0;
+    QTest::newRow("Chinese: digits as characters")
+        << chinese << QStringLiteral("照片10") << QStringLiteral("照片2") << -1;
 }
 
 void TestNameOrder::compare()

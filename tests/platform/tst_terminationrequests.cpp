@@ -27,7 +27,7 @@ void TestTerminationRequests::arriveThroughTheEventLoop_data()
 void TestTerminationRequests::arriveThroughTheEventLoop()
 {
     QFETCH(int, number);
-    struct sigaction before {};
+    struct sigaction before = {};
     QCOMPARE(::sigaction(number, nullptr, &before), 0);
     {
         platform::TerminationRequests requests;
@@ -41,7 +41,7 @@ void TestTerminationRequests::arriveThroughTheEventLoop()
         QCOMPARE(::raise(number), 0);
         QTRY_COMPARE(spy.size(), 3);
     }
-    struct sigaction after {};
+    struct sigaction after = {};
     QCOMPARE(::sigaction(number, nullptr, &after), 0);
     QVERIFY(after.sa_handler == before.sa_handler);
 }

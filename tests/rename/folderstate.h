@@ -60,7 +60,7 @@ inline void describeInto(const FixtureFolder &folder, const QByteArray &prefix, 
     }
     ::closedir(dir);
     for (const QByteArray &name : std::as_const(names)) {
-        struct stat st {};
+        struct stat st = {};
         if (::lstat(folder.pathOf(name).constData(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {

@@ -29,8 +29,8 @@ QByteArray wayName(Way way)
     return "placeholder";
 }
 
-RenameError renameBy(
-    Way way, const QByteArray &from, const QByteArray &to, const platform::RenameObserver &observer = {})
+RenameError renameBy(Way way, const QByteArray &from, const QByteArray &to,
+                     const platform::RenameObserver &observer = {})
 {
     switch (way) {
     case Way::System:
@@ -69,31 +69,31 @@ void TestFileRename::renames_data()
 
     const QByteArray tooLong = QByteArray(296, 'x') + ".txt";
 
-    for (const Way way : { Way::System, Way::HardLink, Way::Placeholder }) {
+    for (const Way way : {Way::System, Way::HardLink, Way::Placeholder}) {
         const auto row = [way](const char *name) -> QTestData & {
             return QTest::newRow((wayName(way) + ": " + name).constData()) << way;
         };
-        row("free name") << QList<QByteArray> { "a=A" } << QByteArray("a") << QByteArray("b") << RenameError::None
-                         << QList<QByteArray> { "b=A" };
-        row("existing file is not replaced") << QList<QByteArray> { "a=A", "b=B" } << QByteArray("a") << QByteArray("b")
-                                             << RenameError::TargetExists << QList<QByteArray> { "a=A", "b=B" };
+        row("free name") << QList<QByteArray>{"a=A"} << QByteArray("a") << QByteArray("b") << RenameError::None
+                         << QList<QByteArray>{"b=A"};
+        row("existing file is not replaced") << QList<QByteArray>{"a=A", "b=B"} << QByteArray("a") << QByteArray("b")
+                                             << RenameError::TargetExists << QList<QByteArray>{"a=A", "b=B"};
         row("existing folder is not replaced")
-            << QList<QByteArray> { "a=A", "b/", "b/c=C" } << QByteArray("a") << QByteArray("b")
-            << RenameError::TargetExists << QList<QByteArray> { "a=A", "b/", "b/c=C" };
+            << QList<QByteArray>{"a=A", "b/", "b/c=C"} << QByteArray("a") << QByteArray("b")
+            << RenameError::TargetExists << QList<QByteArray>{"a=A", "b/", "b/c=C"};
         row("dangling link is not replaced")
-            << QList<QByteArray> { "a=A", "b->nowhere" } << QByteArray("a") << QByteArray("b")
-            << RenameError::TargetExists << QList<QByteArray> { "a=A", "b->nowhere" };
-        row("missing file") << QList<QByteArray> { "b=B" } << QByteArray("a") << QByteArray("c")
-                            << RenameError::SourceGone << QList<QByteArray> { "b=B" };
-        row("missing target folder") << QList<QByteArray> { "a=A" } << QByteArray("a") << QByteArray("sub/a")
-                                     << RenameError::SourceGone << QList<QByteArray> { "a=A" };
-        row("file used as a folder") << QList<QByteArray> { "a=A", "f=F" } << QByteArray("a") << QByteArray("f/a")
-                                     << RenameError::NotAllowed << QList<QByteArray> { "a=A", "f=F" };
-        row("name too long") << QList<QByteArray> { "a=A" } << QByteArray("a") << tooLong << RenameError::NameTooLong
-                             << QList<QByteArray> { "a=A" };
+            << QList<QByteArray>{"a=A", "b->nowhere"} << QByteArray("a") << QByteArray("b") << RenameError::TargetExists
+            << QList<QByteArray>{"a=A", "b->nowhere"};
+        row("missing file") << QList<QByteArray>{"b=B"} << QByteArray("a") << QByteArray("c") << RenameError::SourceGone
+                            << QList<QByteArray>{"b=B"};
+        row("missing target folder") << QList<QByteArray>{"a=A"} << QByteArray("a") << QByteArray("sub/a")
+                                     << RenameError::SourceGone << QList<QByteArray>{"a=A"};
+        row("file used as a folder") << QList<QByteArray>{"a=A", "f=F"} << QByteArray("a") << QByteArray("f/a")
+                                     << RenameError::NotAllowed << QList<QByteArray>{"a=A", "f=F"};
+        row("name too long") << QList<QByteArray>{"a=A"} << QByteArray("a") << tooLong << RenameError::NameTooLong
+                             << QList<QByteArray>{"a=A"};
         row("link is renamed itself, not its target")
-            << QList<QByteArray> { "a->t", "t=T" } << QByteArray("a") << QByteArray("b") << RenameError::None
-            << QList<QByteArray> { "b->t", "t=T" };
+            << QList<QByteArray>{"a->t", "t=T"} << QByteArray("a") << QByteArray("b") << RenameError::None
+            << QList<QByteArray>{"b->t", "t=T"};
     }
 }
 
@@ -127,16 +127,16 @@ void TestFileRename::anotherProgramMidway_data()
     QTest::addColumn<QList<QByteArray>>("after");
 
     QTest::newRow("hard link: the old name deleted meanwhile; the new one is all the file has")
-        << Way::HardLink << QByteArray("delete a") << RenameError::None << QList<QByteArray> { "b=A" };
+        << Way::HardLink << QByteArray("delete a") << RenameError::None << QList<QByteArray>{"b=A"};
     QTest::newRow("hard link: the old name moved away meanwhile")
-        << Way::HardLink << QByteArray("move a c") << RenameError::None << QList<QByteArray> { "b=A", "c=A" };
+        << Way::HardLink << QByteArray("move a c") << RenameError::None << QList<QByteArray>{"b=A", "c=A"};
     QTest::newRow("hard link: another file put at the old name meanwhile")
-        << Way::HardLink << QByteArray("write a") << RenameError::None << QList<QByteArray> { "a=other", "b=A" };
+        << Way::HardLink << QByteArray("write a") << RenameError::None << QList<QByteArray>{"a=other", "b=A"};
     QTest::newRow("placeholder: another file put in its place is not replaced")
         << Way::Placeholder << QByteArray("write b") << RenameError::TargetExists
-        << QList<QByteArray> { "a=A", "b=other" };
+        << QList<QByteArray>{"a=A", "b=other"};
     QTest::newRow("placeholder: the file deleted meanwhile; the placeholder goes")
-        << Way::Placeholder << QByteArray("delete a") << RenameError::SourceGone << QList<QByteArray> {};
+        << Way::Placeholder << QByteArray("delete a") << RenameError::SourceGone << QList<QByteArray>{};
 }
 
 void TestFileRename::anotherProgramMidway()
@@ -148,7 +148,7 @@ void TestFileRename::anotherProgramMidway()
 
     FixtureFolder folder;
     QVERIFY(folder.isValid());
-    QVERIFY(folderstate::fill(folder, { "a=A" }));
+    QVERIFY(folderstate::fill(folder, {"a=A"}));
     bool acted = false;
     const RenameError error = renameBy(
         way, folder.pathOf("a"), folder.pathOf("b"), [&](platform::RenameStage, const platform::EntryIdentity &) {
@@ -172,14 +172,14 @@ void TestFileRename::readOnlyFolderRefuses()
     const FolderRightsHonoured honoured;
     FixtureFolder folder;
     QVERIFY(folder.isValid());
-    QVERIFY(folderstate::fill(folder, { "a=A" }));
+    QVERIFY(folderstate::fill(folder, {"a=A"}));
     QCOMPARE(::chmod(folder.path().constData(), 0555), 0);
     QList<RenameError> errors;
-    for (const Way way : { Way::System, Way::HardLink, Way::Placeholder })
+    for (const Way way : {Way::System, Way::HardLink, Way::Placeholder})
         errors.append(renameBy(way, folder.pathOf("a"), folder.pathOf("b")));
     QCOMPARE(::chmod(folder.path().constData(), 0755), 0);
     QCOMPARE(errors, QList<RenameError>(3, RenameError::NoPermission));
-    QCOMPARE(folderstate::describe(folder), QList<QByteArray> { "a=A" });
+    QCOMPARE(folderstate::describe(folder), QList<QByteArray>{"a=A"});
 }
 
 QTEST_GUILESS_MAIN(TestFileRename)

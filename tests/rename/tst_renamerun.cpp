@@ -267,7 +267,7 @@ void TestRenameRun::runAndCheck()
             QCOMPARE(outcome.failure, RenameFailure::None);
             QCOMPARE(outcome.finalName, outcome.newName);
         }
-        struct stat st {};
+        struct stat st = {};
         // A link holds no content of its own; the whole folder is compared above.
         if (!outcome.finalName.isEmpty() && ::lstat(fixture.pathOf(outcome.finalName).constData(), &st) == 0
             && !S_ISLNK(st.st_mode))
@@ -318,8 +318,7 @@ void TestRenameRun::runs_data()
            {"renamed -> x.txt", "AlreadyRenamed -> x.txt"}, {"x.txt=was a.txt"});
     addRow("file listed twice: its name since given to another file of the run", {"1.txt", "2.txt"},
            {"1.txt > 2.txt", "2.txt > 3.txt", "2.txt > 4.txt"},
-           {"renamed -> 2.txt", "renamed -> 3.txt", "AlreadyRenamed -> 3.txt"},
-           {"2.txt=was 1.txt", "3.txt=was 2.txt"});
+           {"renamed -> 2.txt", "renamed -> 3.txt", "AlreadyRenamed -> 3.txt"}, {"2.txt=was 1.txt", "3.txt=was 2.txt"});
     addRow("file listed twice: the second tries when the first failed", {"a.txt", "b.txt"},
            {"a.txt > b.txt", "a.txt > c.txt"}, {"NameTaken -> c.txt", "renamed -> c.txt"},
            {"b.txt=was b.txt", "c.txt=was a.txt"});
@@ -363,11 +362,11 @@ void TestRenameRun::interference_data()
            {"turn 1: move b.txt elsewhere.txt"});
     addRow("file listed twice: a new file at its name is not the listed one", {"a.txt"},
            {"a.txt > x.txt", "a.txt > y.txt"}, {"renamed -> x.txt", "AlreadyRenamed -> x.txt"},
-           {"a.txt=outsider", "x.txt=was a.txt"},
-           {"turn 1: create a.txt"});
+           {"a.txt=outsider", "x.txt=was a.txt"}, {"turn 1: create a.txt"});
     addRow("file listed twice: back under its name after a failure, the second entry renames it", {"a.txt", "x.txt"},
-           {"x.txt > a.txt", "a.txt > b.txt", "a.txt > c.txt"}, {"FileGone -> ", "NameTaken -> c.txt", "renamed -> c.txt"},
-           {"b.txt=outsider", "c.txt=was a.txt"}, {"rename 0: delete @from", "rename 1: create @to"});
+           {"x.txt > a.txt", "a.txt > b.txt", "a.txt > c.txt"},
+           {"FileGone -> ", "NameTaken -> c.txt", "renamed -> c.txt"}, {"b.txt=outsider", "c.txt=was a.txt"},
+           {"rename 0: delete @from", "rename 1: create @to"});
     addRow("folder put in place of a file is not renamed", {"a.txt", "b.txt"}, {"a.txt > 0.txt", "b.txt > 1.txt"},
            {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "b.txt/"}, {"turn 1: folder b.txt"});
     addRow("folder put at a waiting file's name is not moved aside", {"a.txt", "b.txt"},
@@ -382,19 +381,18 @@ void TestRenameRun::interference_data()
     addRow("temporary name in use is passed over", {"1.jpg", "2.jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
            {"renamed -> 2.jpg", "renamed -> 1.jpg"}, {"1.jpg=was 2.jpg", "2.jpg=was 1.jpg", "@to=outsider"},
            {"park 0: create @to"});
-    addRow("chain whose end is taken meanwhile moves nothing", {"1.txt", "2.txt"},
-           {"1.txt > 2.txt", "2.txt > 3.txt"}, {"FileGone -> ", "NameTaken -> 2.txt"},
-           {"2.txt=was 2.txt", "3.txt=outsider"}, {"rename 0: delete @from", "rename 1: create @to"});
+    addRow("chain whose end is taken meanwhile moves nothing", {"1.txt", "2.txt"}, {"1.txt > 2.txt", "2.txt > 3.txt"},
+           {"FileGone -> ", "NameTaken -> 2.txt"}, {"2.txt=was 2.txt", "3.txt=outsider"},
+           {"rename 0: delete @from", "rename 1: create @to"});
     addRow("parked file whose old and new names are taken gets a numbered name", {"1.jpg", "2.jpg"},
            {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"NameTaken -> 1 (1).jpg", "renamed -> 1.jpg"},
            {"1 (1).jpg=was 1.jpg", "1.jpg=was 2.jpg", "2.jpg=outsider"}, {"rename 0: create @to"});
-    addRow("numbered names in use are passed over", {"1.jpg", "2.jpg", "1 (1).jpg"},
-           {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"NameTaken -> 1 (2).jpg", "renamed -> 1.jpg"},
+    addRow("numbered names in use are passed over", {"1.jpg", "2.jpg", "1 (1).jpg"}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"},
+           {"NameTaken -> 1 (2).jpg", "renamed -> 1.jpg"},
            {"1 (1).jpg=was 1 (1).jpg", "1 (2).jpg=was 1.jpg", "1.jpg=was 2.jpg", "2.jpg=outsider"},
            {"rename 0: create @to"});
     addRow("numbered name is shortened where it would be too long", {longA, longB},
-           {longA + " > " + longB, longB + " > " + longA},
-           {"NameTaken -> " + longANumbered, "renamed -> " + longA},
+           {longA + " > " + longB, longB + " > " + longA}, {"NameTaken -> " + longANumbered, "renamed -> " + longA},
            {longA + "=was " + longB, longANumbered + "=was " + longA, longB + "=outsider"}, {"rename 0: create @to"});
     addRow("file of a cycle deleted before it moves frees the name", {"1.jpg", "2.jpg"},
            {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}, {"renamed -> 2.jpg", "FileGone -> "}, {"2.jpg=was 1.jpg"},
@@ -409,8 +407,8 @@ void TestRenameRun::interference_data()
            {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "untouched -> "}, {"0.txt=was a.txt"},
            {"turn 0: delete b.txt"}, 1);
     addRow("file put in place of a deleted one is not the listed one", {"a.txt", "b.txt"},
-           {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "b.txt=outsider"},
-           {"turn 1: delete b.txt", "turn 1: create b.txt"});
+           {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "FileGone -> "},
+           {"0.txt=was a.txt", "b.txt=outsider"}, {"turn 1: delete b.txt", "turn 1: create b.txt"});
     addRow("folder put in place of a file right before its rename stays", {"a.txt", "b.txt"},
            {"a.txt > 0.txt", "b.txt > 1.txt"}, {"renamed -> 0.txt", "FileGone -> "}, {"0.txt=was a.txt", "b.txt/"},
            {"rename 1: folder @from"});
@@ -445,9 +443,10 @@ void TestRenameRun::steps_data()
         << QList<QByteArray>{"1.txt", "2.txt", "3.txt"}
         << QList<QByteArray>{"1.txt > 2.txt", "2.txt > 3.txt", "3.txt > 4.txt"} << false
         << QList<QByteArray>{"rename 2: 3.txt > 4.txt", "rename 1: 2.txt > 3.txt", "rename 0: 1.txt > 2.txt"};
-    QTest::newRow("swap parks one file")
-        << QList<QByteArray>{"1.jpg", "2.jpg"} << QList<QByteArray>{"1.jpg > 2.jpg", "2.jpg > 1.jpg"} << false
-        << QList<QByteArray>{"park 0: 1.jpg > T", "rename 1: 2.jpg > 1.jpg", "rename 0: T > 2.jpg"};
+    QTest::newRow("swap parks one file") << QList<QByteArray>{"1.jpg", "2.jpg"}
+                                         << QList<QByteArray>{"1.jpg > 2.jpg", "2.jpg > 1.jpg"} << false
+                                         << QList<QByteArray>{"park 0: 1.jpg > T", "rename 1: 2.jpg > 1.jpg",
+                                                              "rename 0: T > 2.jpg"};
     QTest::newRow("cycle of three parks one file")
         << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"a > b", "b > c", "c > a"} << false
         << QList<QByteArray>{"park 0: a > T", "rename 2: c > a", "rename 1: b > c", "rename 0: T > b"};
@@ -460,8 +459,8 @@ void TestRenameRun::steps_data()
         << QList<QByteArray>{"1.jpg > 1.jpg", "10.jpg > 2.jpg", "2.jpg > 3.jpg", "3.jpg > 4.jpg"} << false
         << QList<QByteArray>{"rename 3: 3.jpg > 4.jpg", "rename 2: 2.jpg > 3.jpg", "rename 1: 10.jpg > 2.jpg"};
     QTest::newRow("file outside the run at the end of a chain moves nothing")
-        << QList<QByteArray>{"1.txt", "2.txt", "3.txt"} << QList<QByteArray>{"1.txt > 2.txt", "2.txt > 3.txt"}
-        << false << QList<QByteArray>{"rename 0: 1.txt > 2.txt", "rename 1: 2.txt > 3.txt"};
+        << QList<QByteArray>{"1.txt", "2.txt", "3.txt"} << QList<QByteArray>{"1.txt > 2.txt", "2.txt > 3.txt"} << false
+        << QList<QByteArray>{"rename 0: 1.txt > 2.txt", "rename 1: 2.txt > 3.txt"};
     QTest::newRow("letter case only, where the file system does not mind case")
         << QList<QByteArray>{"IMG.JPG"} << QList<QByteArray>{"IMG.JPG > img.JPG"} << true
         << QList<QByteArray>{"park 0: IMG.JPG > T", "rename 0: T > img.JPG"};

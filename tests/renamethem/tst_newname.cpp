@@ -29,7 +29,8 @@ void TestNewName::newName_data()
     QTest::newRow("several dots keep the last") << "a" << 1 << QByteArray("archive.tar.gz") << QByteArray("a1.gz");
     QTest::newRow("no dot no extension") << "a" << 1 << QByteArray("README") << QByteArray("a1");
     QTest::newRow("capital extension kept") << "a" << 1 << QByteArray("P.JPG") << QByteArray("a1.JPG");
-    QTest::newRow("leading-dot name is all extension") << "x" << 0 << QByteArray(".profile") << QByteArray("x0.profile");
+    QTest::newRow("leading-dot name is all extension")
+        << "x" << 0 << QByteArray(".profile") << QByteArray("x0.profile");
     QTest::newRow("Chinese base") << "照片" << 5 << QByteArray("a.png") << QByteArray("照片5.png");
     QTest::newRow("base used as typed, blanks kept") << " a " << 1 << QByteArray("b.txt") << QByteArray(" a 1.txt");
     QTest::newRow("extension of a name that is not UTF-8 kept as bytes")
@@ -70,57 +71,56 @@ void TestNewName::problems_data()
     const auto NotAllowed = int(PlanProblem::NameNotAllowed);
     const auto TooLong = int(PlanProblem::NameTooLong);
 
-    QTest::newRow("free names")
-        << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
-        << QList<QByteArray>{"a.txt", "b.txt"} << QList<int>{None, None} << QByteArray();
+    QTest::newRow("free names") << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
+                                << QList<QByteArray>{"a.txt", "b.txt"} << QList<int>{None, None} << QByteArray();
     QTest::newRow("name of a file outside the batch")
         << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
         << QList<QByteArray>{"a.txt", "b.txt", "1.txt"} << QList<int>{None, Taken} << QByteArray();
     QTest::newRow("a folder's name is taken too")
-        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"0", "1"}
-        << QList<QByteArray>{"a", "b", "0"} << QList<int>{Taken, None} << QByteArray();
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"0", "1"} << QList<QByteArray>{"a", "b", "0"}
+        << QList<int>{Taken, None} << QByteArray();
     QTest::newRow("chain within the batch is no conflict")
         << QList<QByteArray>{"1.txt", "2.txt"} << QList<QByteArray>{"2.txt", "3.txt"}
         << QList<QByteArray>{"1.txt", "2.txt"} << QList<int>{None, None} << QByteArray();
     QTest::newRow("swap within the batch is no conflict")
         << QList<QByteArray>{"2.jpg", "1.jpg"} << QList<QByteArray>{"1.jpg", "2.jpg"}
         << QList<QByteArray>{"1.jpg", "2.jpg"} << QList<int>{None, None} << QByteArray();
-    QTest::newRow("same new name twice")
-        << QList<QByteArray>{"a.txt", "b.txt", "c.txt"} << QList<QByteArray>{"x.txt", "y.txt", "x.txt"}
-        << QList<QByteArray>{} << QList<int>{None, None, Duplicate} << QByteArray();
-    QTest::newRow("slash in the name")
-        << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"sub/0.txt", "sub/1.txt"}
-        << QList<QByteArray>{"sub"} << QList<int>{NotAllowed, NotAllowed} << QByteArray();
-    QTest::newRow("dot and dot-dot")
-        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{".", ".."}
-        << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed} << QByteArray();
+    QTest::newRow("same new name twice") << QList<QByteArray>{"a.txt", "b.txt", "c.txt"}
+                                         << QList<QByteArray>{"x.txt", "y.txt", "x.txt"} << QList<QByteArray>{}
+                                         << QList<int>{None, None, Duplicate} << QByteArray();
+    QTest::newRow("slash in the name") << QList<QByteArray>{"a.txt", "b.txt"}
+                                       << QList<QByteArray>{"sub/0.txt", "sub/1.txt"} << QList<QByteArray>{"sub"}
+                                       << QList<int>{NotAllowed, NotAllowed} << QByteArray();
+    QTest::newRow("dot and dot-dot") << QList<QByteArray>{"a", "b"} << QList<QByteArray>{".", ".."}
+                                     << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed} << QByteArray();
     QTest::newRow("longer than a file name may be")
         << QList<QByteArray>{"a", "b"} << QList<QByteArray>{QByteArray(256, 'n'), QByteArray(255, 'n')}
         << QList<QByteArray>{} << QList<int>{TooLong, None} << QByteArray();
     QTest::newRow("letter case only: another name where case matters")
-        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"X1.txt", "x2.txt"}
-        << QList<QByteArray>{"x1.txt", "a", "b"} << QList<int>{None, None} << QByteArray();
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"X1.txt", "x2.txt"} << QList<QByteArray>{"x1.txt", "a", "b"}
+        << QList<int>{None, None} << QByteArray();
     QTest::newRow("letter case only: the same name where case does not matter")
-        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"X1.txt", "x2.txt"}
-        << QList<QByteArray>{"x1.txt", "a", "b"} << QList<int>{Taken, None} << QByteArray("windows");
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"X1.txt", "x2.txt"} << QList<QByteArray>{"x1.txt", "a", "b"}
+        << QList<int>{Taken, None} << QByteArray("windows");
     QTest::newRow("letter case only: a file's own name is free where case does not matter")
-        << QList<QByteArray>{"IMG.JPG", "b"} << QList<QByteArray>{"img.JPG", "B"}
-        << QList<QByteArray>{"IMG.JPG", "b"} << QList<int>{None, None} << QByteArray("windows");
+        << QList<QByteArray>{"IMG.JPG", "b"} << QList<QByteArray>{"img.JPG", "B"} << QList<QByteArray>{"IMG.JPG", "b"}
+        << QList<int>{None, None} << QByteArray("windows");
     QTest::newRow("letter case only: twice in the batch where case does not matter")
-        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"x.txt", "X.TXT"}
-        << QList<QByteArray>{"a", "b"} << QList<int>{None, Duplicate} << QByteArray("windows");
+        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{"x.txt", "X.TXT"} << QList<QByteArray>{"a", "b"}
+        << QList<int>{None, Duplicate} << QByteArray("windows");
     QTest::newRow("characters Windows forbids, on its file systems")
         << QList<QByteArray>{"a", "b", "c", "d"} << QList<QByteArray>{"a?1", "b:2", "c\\3", "d 4"}
         << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed, NotAllowed, None} << QByteArray("windows");
     QTest::newRow("characters Windows forbids, elsewhere")
-        << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"a?1", "b:2", "c\\3"}
-        << QList<QByteArray>{} << QList<int>{None, None, None} << QByteArray();
+        << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"a?1", "b:2", "c\\3"} << QList<QByteArray>{}
+        << QList<int>{None, None, None} << QByteArray();
     QTest::newRow("length in characters on Windows file systems")
-        << QList<QByteArray>{"a", "b"} << QList<QByteArray>{QByteArray("长").repeated(255), QByteArray("长").repeated(256)}
-        << QList<QByteArray>{} << QList<int>{None, TooLong} << QByteArray("windows");
+        << QList<QByteArray>{"a", "b"}
+        << QList<QByteArray>{QByteArray("长").repeated(255), QByteArray("长").repeated(256)} << QList<QByteArray>{}
+        << QList<int>{None, TooLong} << QByteArray("windows");
     QTest::newRow("length in bytes elsewhere")
-        << QList<QByteArray>{"a"} << QList<QByteArray>{QByteArray("长").repeated(86)}
-        << QList<QByteArray>{} << QList<int>{TooLong} << QByteArray();
+        << QList<QByteArray>{"a"} << QList<QByteArray>{QByteArray("长").repeated(86)} << QList<QByteArray>{}
+        << QList<int>{TooLong} << QByteArray();
 }
 
 void TestNewName::problems()
@@ -181,9 +181,11 @@ void TestNewName::report()
     hidden.finalName = ".quillox-1-1-d.txt";
     hidden.hidden = true;
     const QString told = describeRun({twice, hidden}).text;
-    QVERIFY2(told.contains(QStringLiteral("c.txt → 5.txt：同一文件在本批中列了两次，已按前面的一项改名（文件现名为 4.txt）")),
+    QVERIFY2(told.contains(
+                 QStringLiteral("c.txt → 5.txt：同一文件在本批中列了两次，已按前面的一项改名（文件现名为 4.txt）")),
              qPrintable(told));
-    QVERIFY2(told.contains(QStringLiteral("d.txt → 6.txt：没有权限（文件仍在临时名 .quillox-1-1-d.txt 下，改名记录已保留，下次启动时再处理）")),
+    QVERIFY2(told.contains(QStringLiteral(
+                 "d.txt → 6.txt：没有权限（文件仍在临时名 .quillox-1-1-d.txt 下，改名记录已保留，下次启动时再处理）")),
              qPrintable(told));
 
     QList<RenameOutcome> many(30, taken);

@@ -258,7 +258,8 @@ void TestRenameDialog::previewMarksConflicts()
     const RenamePreviewModel *model = m_form2->ListView1Model;
     QVERIFY(model->rows()[0].problem.isEmpty());
     QVERIFY(!model->rows()[1].problem.isEmpty()); // 1.txt is not in the batch
-    QVERIFY(model->index(1, RenamePreviewModel::NewName).data(Qt::ToolTipRole).toString().contains(QStringLiteral("占用")));
+    QVERIFY(
+        model->index(1, RenamePreviewModel::NewName).data(Qt::ToolTipRole).toString().contains(QStringLiteral("占用")));
     QCOMPARE(model->index(1, RenamePreviewModel::NewName).data().toString(), QStringLiteral("1.txt"));
     m_form2->ComboBox1->setEditText(QStringLiteral("sub/"));
     QVERIFY(!model->rows()[0].problem.isEmpty());
@@ -296,14 +297,22 @@ void TestRenameDialog::moves_data()
     QTest::addColumn<bool>("upVisible");
     QTest::addColumn<bool>("downVisible");
 
-    QTest::newRow("second of two up") << 2 << "1U" << "ba" << 0 << false << true;
-    QTest::newRow("then down again") << 2 << "1U.D" << "ab" << 1 << true << false;
-    QTest::newRow("last of three up") << 3 << "2U" << "acb" << 1 << true << true;
-    QTest::newRow("middle of three up hides up") << 3 << "1U" << "bac" << 0 << false << true;
-    QTest::newRow("no selection shows both, changes nothing") << 3 << "1U-U" << "bac" << -1 << true << true;
-    QTest::newRow("up at the top changes nothing") << 3 << "0U" << "abc" << 0 << true << true;
-    QTest::newRow("down at the bottom changes nothing") << 3 << "2D" << "abc" << 2 << true << true;
-    QTest::newRow("a click brings the buttons back") << 3 << "1UC" << "bac" << 0 << true << true;
+    QTest::newRow("second of two up") << 2 << "1U"
+                                      << "ba" << 0 << false << true;
+    QTest::newRow("then down again") << 2 << "1U.D"
+                                     << "ab" << 1 << true << false;
+    QTest::newRow("last of three up") << 3 << "2U"
+                                      << "acb" << 1 << true << true;
+    QTest::newRow("middle of three up hides up") << 3 << "1U"
+                                                 << "bac" << 0 << false << true;
+    QTest::newRow("no selection shows both, changes nothing") << 3 << "1U-U"
+                                                              << "bac" << -1 << true << true;
+    QTest::newRow("up at the top changes nothing") << 3 << "0U"
+                                                   << "abc" << 0 << true << true;
+    QTest::newRow("down at the bottom changes nothing") << 3 << "2D"
+                                                        << "abc" << 2 << true << true;
+    QTest::newRow("a click brings the buttons back") << 3 << "1UC"
+                                                     << "bac" << 0 << true << true;
 }
 
 void TestRenameDialog::moves()
@@ -518,7 +527,8 @@ void TestRenameDialog::fileReplacedWhileTheDialogIsOpenIsNotRenamed()
     QCOMPARE(m_folder->content("1.txt"), QByteArray("B"));
     QVERIFY(!m_folder->exists("0.txt"));
     QCOMPARE(m_messages.size(), 2);
-    QVERIFY2(m_messages[1].text.contains(QStringLiteral("a.txt → 0.txt：文件已不存在")), qPrintable(m_messages[1].text));
+    QVERIFY2(m_messages[1].text.contains(QStringLiteral("a.txt → 0.txt：文件已不存在")),
+             qPrintable(m_messages[1].text));
 }
 
 // Without its journal a run could leave a file where nobody finds it after a

@@ -34,7 +34,7 @@ void removeContents(const QByteArray &folder)
     ::closedir(dir);
     for (const QByteArray &name : std::as_const(names)) {
         const QByteArray path = folder + '/' + name;
-        struct stat st {};
+        struct stat st = {};
         if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
             ::chmod(path.constData(), 0700);
             removeContents(path);
@@ -112,7 +112,7 @@ bool FixtureFolder::setModified(const QByteArray &name, qint64 secondsSinceEpoch
 
 bool FixtureFolder::exists(const QByteArray &name) const
 {
-    struct stat st {};
+    struct stat st = {};
     return ::lstat(pathOf(name).constData(), &st) == 0;
 }
 

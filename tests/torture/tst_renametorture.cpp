@@ -110,7 +110,7 @@ void takeInventory(const QByteArray &root, const QByteArray &prefix, Inventory &
     for (const QByteArray &name : namesIn(prefix.isEmpty() ? root : root + '/' + prefix.chopped(1))) {
         const QByteArray relative = prefix + name;
         const QByteArray path = root + '/' + relative;
-        struct stat st {};
+        struct stat st = {};
         if (::lstat(path.constData(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
@@ -129,7 +129,7 @@ void takeInventory(const QByteArray &root, const QByteArray &prefix, Inventory &
 // The token at one name, empty for nothing or a folder.
 QByteArray tokenAt(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return {};
     if (S_ISLNK(st.st_mode)) {
@@ -297,9 +297,9 @@ public:
         m_turnDone = QList<bool>(m_plan.size(), false);
         m_exempt = QList<bool>(m_plan.size(), false);
         run.setBeforeStep([this](const RenameStep &step) {
-            m_tally.add(step.kind == RenameStep::Kind::Park ? "steps: park"
-                        : step.kind == RenameStep::Kind::PutBack ? "steps: put back"
-                                                                 : "steps: rename");
+            m_tally.add(step.kind == RenameStep::Kind::Park          ? "steps: park"
+                            : step.kind == RenameStep::Kind::PutBack ? "steps: put back"
+                                                                     : "steps: rename");
             interfere(&step);
         });
         const qsizetype turns = chance(m_rng, 0.1) ? pick(m_rng, int(m_plan.size()) + 1) : m_plan.size();
@@ -348,7 +348,7 @@ private:
         const int fileCount = 1 + pick(m_rng, 10);
         for (int i = 0; i < fileCount * 2 && files.size() < fileCount; ++i) {
             QByteArray name = chance(m_rng, 0.8) ? numberedName(m_rng, m_theme)
-                                                   : randomText(m_rng, 5) + pickFrom(m_rng, extensions());
+                                                 : randomText(m_rng, 5) + pickFrom(m_rng, extensions());
             if (chance(m_rng, 0.05))
                 name += "\xff\xfe"; // not UTF-8
             if (name.isEmpty() || name.startsWith('.') || !isPlainFileName(name))
@@ -394,7 +394,8 @@ private:
         for (qsizetype k = 0; k < names.size(); ++k) {
             m_plan.append({names[k], newFileName(QString::fromUtf8(m_base), renameNumber(m_start, k), names[k]),
                            identifyFiles(m_shown, {names[k]}).first()});
-            log("  plan " + QByteArray::number(k) + ": " + printable(names[k]) + " > " + printable(m_plan.last().newName));
+            log("  plan " + QByteArray::number(k) + ": " + printable(names[k]) + " > "
+                + printable(m_plan.last().newName));
         }
         m_interference = chance(m_rng, 0.4) ? 0.0 : 0.05 + 0.3 * std::uniform_real_distribution<double>()(m_rng);
         for (const QByteArray &name : namesIn(m_shown))
@@ -432,15 +433,15 @@ private:
     {
         if (!chance(m_rng, m_interference))
             return;
-        const QByteArray when = step ? "before step " + printable(step->from) + " > " + printable(step->to)
-                                     : QByteArray("between turns");
+        const QByteArray when
+            = step ? "before step " + printable(step->from) + " > " + printable(step->to) : QByteArray("between turns");
         switch (pick(m_rng, 4)) {
         case 0: { // delete a file of the batch
             const QList<QByteArray> names = victims();
             if (names.isEmpty())
                 return;
-            const QByteArray name = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from
-                                                                                             : pickFrom(m_rng, names);
+            const QByteArray name
+                = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from : pickFrom(m_rng, names);
             const QByteArray token = tokenAt(shownPath(name));
             if (::unlink(shownPath(name).constData()) == 0) {
                 touched(token, QByteArray());
@@ -471,12 +472,12 @@ private:
             const QList<QByteArray> names = victims();
             if (names.isEmpty())
                 return;
-            const QByteArray name = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from
-                                                                                             : pickFrom(m_rng, names);
+            const QByteArray name
+                = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from : pickFrom(m_rng, names);
             const QByteArray token = tokenAt(shownPath(name));
             const bool folder = pick(m_rng, 2) == 0;
-            const QByteArray away = folder || chance(m_rng, 0.5) ? "elsewhere/" + nextToken("e")
-                                                                 : "shown/~other-" + nextToken("");
+            const QByteArray away
+                = folder || chance(m_rng, 0.5) ? "elsewhere/" + nextToken("e") : "shown/~other-" + nextToken("");
             if (::rename(shownPath(name).constData(), (m_root + '/' + away).constData()) != 0)
                 return;
             touched(token, away);
@@ -508,7 +509,7 @@ private:
             const QList<QByteArray> found = after.pathsOf.values(token);
             if (wanted.size() != found.size())
                 return printable(token) + " is found " + QByteArray::number(found.size()) + " times, wanted "
-                       + QByteArray::number(wanted.size());
+                    + QByteArray::number(wanted.size());
             for (const QByteArray &place : wanted) {
                 if (place.isEmpty())
                     continue; // somewhere in the folder: checked below
@@ -541,7 +542,7 @@ private:
         for (qsizetype k = 0; k < outcomes.size(); ++k) {
             const RenameOutcome &outcome = outcomes[k];
             const QByteArray which = "entry " + QByteArray::number(k) + " (" + failureWord(outcome) + " -> "
-                                     + printable(outcome.finalName) + "): ";
+                + printable(outcome.finalName) + "): ";
             if (outcome.oldName != m_plan[k].oldName || outcome.newName != m_plan[k].newName)
                 return which + "names differ from the plan";
             renamed += outcome.renamed ? 1 : 0;
@@ -684,8 +685,7 @@ void TestRenameTorture::randomBatches()
                     std::fprintf(stderr, "%s\n", line.constData());
             }
             const QByteArray message = "seed " + QByteArray::number(seed) + ": " + fault
-                                       + "\n   replay: QUILLOX_TORTURE_SEED=" + QByteArray::number(seed)
-                                       + " tests/tst_renametorture";
+                + "\n   replay: QUILLOX_TORTURE_SEED=" + QByteArray::number(seed) + " tests/tst_renametorture";
             QFAIL(message.constData());
         }
         ++m_batches;

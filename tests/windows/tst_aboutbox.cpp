@@ -168,13 +168,30 @@ void TestAboutBox::closing()
     TAboutBox box;
     const Showing seen = showAndAct(box, [way](TAboutBox &b) {
         switch (way) {
-        case 0: QTest::mouseClick(b.OKButton, Qt::LeftButton); break;
-        case 1: QTest::keyClick(b.Edit1, Qt::Key_Return); break;
-        case 2: QTest::keyClick(b.Edit1, Qt::Key_Enter, Qt::KeypadModifier); break;
-        case 3: b.OKButton->setFocus(); QTest::keyClick(b.OKButton, Qt::Key_Return); break;
-        case 4: b.OKButton->setFocus(); QTest::keyClick(b.OKButton, Qt::Key_Space); break;
-        case 5: QTest::keyClick(b.Edit1, Qt::Key_Escape); break;
-        default: b.OKButton->setFocus(); QTest::keyClick(b.OKButton, Qt::Key_Escape); break;
+        case 0:
+            QTest::mouseClick(b.OKButton, Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(b.Edit1, Qt::Key_Return);
+            break;
+        case 2:
+            QTest::keyClick(b.Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case 3:
+            b.OKButton->setFocus();
+            QTest::keyClick(b.OKButton, Qt::Key_Return);
+            break;
+        case 4:
+            b.OKButton->setFocus();
+            QTest::keyClick(b.OKButton, Qt::Key_Space);
+            break;
+        case 5:
+            QTest::keyClick(b.Edit1, Qt::Key_Escape);
+            break;
+        default:
+            b.OKButton->setFocus();
+            QTest::keyClick(b.OKButton, Qt::Key_Escape);
+            break;
         }
     });
     QVERIFY(seen.shown);

@@ -136,8 +136,7 @@ void TestMainWindow::showsTheRowsOfItsFolder()
          QStringLiteral("2021--07--15 , 12:00:01")},
         {QStringLiteral("b.txt"), QStringLiteral(".txt"), QStringLiteral("2 KB"),
          QStringLiteral("2004--03--07 , 14:05:09")},
-        {QStringLiteral("readme"), QString(), QStringLiteral("5000000 KB"),
-         QStringLiteral("1970--01--01 , 01:00:00")},
+        {QStringLiteral("readme"), QString(), QStringLiteral("5000000 KB"), QStringLiteral("1970--01--01 , 01:00:00")},
     };
     QCOMPARE(rowsOf(*m_form1->ListView1Model), expected);
     QVERIFY(m_messages.isEmpty());
@@ -242,9 +241,15 @@ void TestMainWindow::exitClosesWithoutAQuestion()
     m_form1->ListView1->selectAll();
 
     switch (way) {
-    case 0: m_form1->N2->trigger(); break;
-    case 1: QTest::mouseClick(m_form1->ToolButton8, Qt::LeftButton); break;
-    default: m_form1->close(); break;
+    case 0:
+        m_form1->N2->trigger();
+        break;
+    case 1:
+        QTest::mouseClick(m_form1->ToolButton8, Qt::LeftButton);
+        break;
+    default:
+        m_form1->close();
+        break;
     }
     QVERIFY(!m_form1->isVisible());
     QVERIFY(m_messages.isEmpty());

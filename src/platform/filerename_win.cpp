@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "filerename.h"
+
+#include "nativename_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+bool folderOfExists(const QByteArray &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    if (separator < 0)
+        return true;
+    const DWORD attributes = ::GetFileAttributesW(toWide(path.first(separator + 1)).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+RenameError errorFor(DWORD error, const QByteArray &from, const QByteArray &to)
+{
+    switch (error) {
+    case ERROR_SUCCESS:
+        return RenameError::None;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return RenameError::TargetExists;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        if (!entryExists(from) || !folderOfExists(to))
+            return RenameError::SourceGone;
+        return RenameError::NotAllowed;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return RenameError::NoPermission;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return RenameError::NameTooLong;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_NOT_SAME_DEVICE:
+        return RenameError::NotAllowed;
+    default:
+        // A file in use (ERROR_SHARING_VIOLATION), a lost network, and so on.
+        return RenameError::Other;
+    }
+}
+
+// FILETIME as seconds and nanoseconds since 1970-01-01 UTC.
+void splitTime(const LARGE_INTEGER &time, std::int64_t &seconds, std::uint32_t &nanoseconds)
+{
+    constexpr std::int64_t ticksTo1970 = 116'444'736'000'000'000;
+    const std::int64_t ticks = time.QuadPart - ticksTo1970;
+    std::int64_t whole = ticks / 10'000'000;
+    std::int64_t rest = ticks % 10'000'000;
+    if (rest < 0) {
+        --whole;
+        rest += 10'000'000;
+    }
+    seconds = whole;
+    nanoseconds = std::uint32_t(rest * 100);
+}
+
+// A file's number on its volume. Most file systems number files in 64 bits;
+// ReFS uses 128, whose halves are folded together.
+std::uint64_t fileNumber(const FILE_ID_128 &id)
+{
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, id.Identifier, 8);
+    std::memcpy(&high, id.Identifier + 8, 8);
+    return low ^ high;
+}
+
+} // namespace
+
+bool entryExists(const QByteArray &path)
+{
+    return ::GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool removeName(const QByteArray &path)
+{
+    return ::DeleteFileW(toWide(path).c_str());
+}
+
+EntryIdentity identityOf(const QByteArray &path)
+{
+    EntryIdentity identity;
+    // Nothing but the attributes is asked for, so that a file another
+    // program holds without sharing is still seen; a link is looked at
+    // itself.
+    const HANDLE file = ::CreateFileW(toWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return identity;
+    FILE_BASIC_INFO basic = {};
+    FILE_STANDARD_INFO standard = {};
+    if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)
+        || !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
+        ::CloseHandle(file);
+        return identity;
+    }
+    FILE_ID_INFO id = {};
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (::GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
+        identity.device = id.VolumeSerialNumber;
+        identity.number = fileNumber(id.FileId);
+    } else if (::GetFileInformationByHandle(file, &info)) {
+        identity.device = info.dwVolumeSerialNumber;
+        identity.number = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    } else {
+        ::CloseHandle(file);
+        return identity;
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    const bool isLink = (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        && ::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)
+        && tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
+    ::CloseHandle(file);
+
+    identity.kind = isLink                ? EntryIdentity::Kind::Link
+        : standard.Directory              ? EntryIdentity::Kind::Folder
+                                          : EntryIdentity::Kind::File;
+    splitTime(basic.CreationTime, identity.bornSeconds, identity.bornNanoseconds);
+    splitTime(basic.LastWriteTime, identity.modifiedSeconds, identity.modifiedNanoseconds);
+    identity.size = standard.EndOfFile.QuadPart;
+    return identity;
+}
+
+RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the file system itself refuses a
+    // target that exists, at the moment of the rename, on every file system
+    // Windows has; without MOVEFILE_COPY_ALLOWED the file is never copied.
+    // A change of letter case alone is allowed: the target is the file
+    // itself.
+    if (::MoveFileExW(toWide(fromPath).c_str(), toWide(toPath).c_str(), 0))
+        return RenameError::None;
+    return errorFor(::GetLastError(), fromPath, toPath);
+}
+
+} // namespace platform

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+#include "filesystem.h"
+
+#include "findfiles_win.h"
+#include "nativename_win.h"
+
+#include <windows.h>
+
+#include <limits>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// FILETIME counts 100-nanosecond ticks from 1601-01-01 UTC.
+constexpr qint64 ticksPerSecond = 10'000'000;
+constexpr qint64 ticksTo1970 = 116'444'736'000'000'000;
+
+qint64 secondsSince1970(const FILETIME &time)
+{
+    const qint64 ticks = qint64((quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime) - ticksTo1970;
+    return ticks >= 0 ? ticks / ticksPerSecond : -((-ticks + ticksPerSecond - 1) / ticksPerSecond);
+}
+
+qint64 fileSize(DWORD high, DWORD low)
+{
+    return qint64((quint64(high) << 32) | low);
+}
+
+// The file that a link leads to, looked up through the link.
+FileStat statThroughLink(const std::wstring &path)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FileStat();
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool known = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    if (!known)
+        return FileStat();
+    return FileStat{true, (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
+                    fileSize(info.nFileSizeHigh, info.nFileSizeLow), secondsSince1970(info.ftLastWriteTime)};
+}
+
+FileStat statWide(const std::wstring &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return FileStat();
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return statThroughLink(path);
+    return FileStat{true, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
+                    fileSize(data.nFileSizeHigh, data.nFileSizeLow), secondsSince1970(data.ftLastWriteTime)};
+}
+
+constexpr DWORD hiddenOrSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+std::wstring entryPath(const QByteArray &folder, const wchar_t *name)
+{
+    return folder.isEmpty() ? std::wstring(name) : toWide(folder) + L'\\' + name;
+}
+
+} // namespace
+
+FileStat statFile(const QByteArray &path)
+{
+    return statWide(toWide(path));
+}
+
+OpenFolder::OpenFolder(const QByteArray &folder)
+    : m_folder(folder)
+{
+}
+
+OpenFolder::~OpenFolder() = default;
+
+FileStat OpenFolder::stat(const QByteArray &name) const
+{
+    return statWide(entryPath(m_folder, toWide(name).c_str()));
+}
+
+void readOrdinaryFiles(const QByteArray &folder, const ListingVisitor &found)
+{
+    forEachFolderEntry(folder, [&](const WIN32_FIND_DATAW &entry) {
+        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | hiddenOrSystem))
+            return;
+        // A symbolic link is listed with its own size and time: the file it
+        // leads to tells them, and a link that leads nowhere is left out.
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK) {
+            const FileStat target = statThroughLink(entryPath(folder, entry.cFileName));
+            if (target.found && target.regular)
+                found(fromWide(entry.cFileName), target);
+            return;
+        }
+        found(fromWide(entry.cFileName), FileStat{true, true, fileSize(entry.nFileSizeHigh, entry.nFileSizeLow),
+                                                  secondsSince1970(entry.ftLastWriteTime)});
+    });
+}
+
+QList<QByteArray> listOrdinaryFiles(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    readOrdinaryFiles(folder, [&names](QByteArray &&name, const FileStat &) { names.append(std::move(name)); });
+    return names;
+}
+
+QList<QByteArray> listSubfolders(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    forEachFolderEntry(folder, [&](const WIN32_FIND_DATAW &entry) {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.dwFileAttributes & hiddenOrSystem))
+            names.append(fromWide(entry.cFileName));
+    });
+    return names;
+}
+
+bool setCurrentFolder(const QByteArray &folder)
+{
+    return ::SetCurrentDirectoryW(toWide(folder).c_str());
+}
+
+QByteArray currentFolder()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = ::GetCurrentDirectoryW(DWORD(buffer.size()), buffer.data());
+        if (length == 0)
+            return QByteArray();
+        if (length < buffer.size())
+            return fromWide(std::wstring_view(buffer.data(), length));
+        buffer.resize(length);
+    }
+}
+
+bool folderExists(const QByteArray &folder)
+{
+    const DWORD attributes = ::GetFileAttributesW(toWide(folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+QByteArray currentFolderOnVolume(const QByteArray &volume)
+{
+    // A drive's bare designator ("D:") stands for the folder the process
+    // last used on it, else its root.
+    if (volume.size() < 2 || volume.at(1) != ':')
+        return volume;
+    const std::wstring designator = toWide(volume.first(2));
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = ::GetFullPathNameW(designator.c_str(), MAX_PATH, buffer, nullptr);
+    return length > 0 && length < MAX_PATH ? fromWide(std::wstring_view(buffer, length)) : volume;
+}
+
+std::optional<LocalTime> toLocalTime(qint64 secondsSinceEpoch)
+{
+    constexpr qint64 latest = (std::numeric_limits<qint64>::max() - ticksTo1970) / ticksPerSecond;
+    if (secondsSinceEpoch < -ticksTo1970 / ticksPerSecond || secondsSinceEpoch > latest)
+        return std::nullopt;
+    const qint64 ticks = secondsSinceEpoch * ticksPerSecond + ticksTo1970;
+    const FILETIME utcTime{DWORD(quint64(ticks) & 0xFFFFFFFF), DWORD(quint64(ticks) >> 32)};
+    SYSTEMTIME utc = {};
+    SYSTEMTIME local = {};
+    // The rules of the user's time zone for the year of the moment, not
+    // today's offset.
+    DYNAMIC_TIME_ZONE_INFORMATION zone = {};
+    if (!::FileTimeToSystemTime(&utcTime, &utc) || ::GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID
+        || !::SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local))
+        return std::nullopt;
+    return LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+} // namespace platform
