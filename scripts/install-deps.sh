@@ -1,9 +1,11 @@
 #!/bin/sh
-# Installs the Debian packages listed in debian-packages.txt that are missing.
-# Safe to run again: it does nothing when everything is there.
+# Installs the Debian packages listed in debian-packages.txt (or in the list
+# given) that are missing. Safe to run again: it does nothing when everything
+# is there.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-packages=$(grep -v '^#' "$here/debian-packages.txt" | grep -v '^[[:space:]]*$')
+list=${1:-$here/debian-packages.txt}
+packages=$(grep -v '^#' "$list" | grep -v '^[[:space:]]*$')
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -19,6 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
+# Another installation may hold the package database for a while.
+apt-get -o DPkg::Lock::Timeout=600 update
 # shellcheck disable=SC2086
-apt-get install -y --no-install-recommends $missing
+apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $missing

@@ -182,7 +182,10 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
     QList<Tlist_file> table;
     table.reserve(names.size());
     for (const platform::ListedName &name : names) {
-        const platform::FileStat file = listed.stat(name.native);
+        // Where the listing told the size and the date (Windows), nothing is asked again.
+        const platform::FileStat file = name.listedSize >= 0
+            ? platform::FileStat{true, true, name.listedSize, name.listedModified}
+            : listed.stat(name.native);
         Tlist_file entry;
         entry.filename = name.text;
         entry.filetype = types.type(platform::extractFileExtView(name.text));

@@ -61,6 +61,7 @@ QString timeSeparatorOf(QStringView timeFormat);
 QString dateText(const platform::LocalTime &time, const QString &separator);
 
 // Builds the rows for the names of a listing of `folder`, looking each file
-// up once. A file that has gone keeps its row with empty size and date.
+// up once, or not at all where the listing told its size and date. A file
+// that has gone keeps its row with empty size and date.
 QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
                                  const QString &separator);

@@ -3,6 +3,7 @@
 
 #include "filelistbox.h"
 #include "filesystem.h"
+#include "folderpath.h"
 #include "namecollator.h"
 #include "nativename.h"
 
@@ -19,13 +20,6 @@ namespace {
 constexpr int indentStep = 8;
 
 constexpr int indentRole = Qt::UserRole;
-
-// The folder above `folder`; the root is its own.
-QByteArray parentFolder(const QByteArray &folder)
-{
-    const qsizetype slash = folder.lastIndexOf('/');
-    return slash <= 0 ? QByteArrayLiteral("/") : folder.left(slash);
-}
 
 // Draws each entry indented by its level.
 class IndentDelegate final : public QStyledItemDelegate
@@ -90,7 +84,7 @@ void DirectoryListBox::openEntry(int row)
 
 void DirectoryListBox::setDirectory(const QByteArray &folder)
 {
-    if (folder == m_directory)
+    if (isSameFolder(folder, m_directory))
         return;
     changeFolder(folder);
 }
@@ -102,8 +96,8 @@ void DirectoryListBox::changeFolder(const QByteArray &folder)
         m_directory = reported.isEmpty() ? folder : reported;
     } else {
         // Stay; but never on a folder that has gone.
-        QByteArray stay = m_directory.isEmpty() ? QByteArrayLiteral("/") : m_directory;
-        while (!setCurrentFolder(stay) && stay != "/")
+        QByteArray stay = m_directory.isEmpty() ? splitFolder(currentFolder()).root : m_directory;
+        while (!setCurrentFolder(stay) && parentFolder(stay) != stay)
             stay = parentFolder(stay);
         const QByteArray reported = currentFolder();
         m_directory = reported.isEmpty() ? stay : reported;
@@ -135,28 +129,24 @@ void DirectoryListBox::fillEntries()
 
     // The root, then each folder on the path; the last one is the current
     // folder.
-    QList<QByteArray> parts = m_directory.split('/');
-    parts.removeAll(QByteArray());
-    addEntry(QStringLiteral("/"), QByteArrayLiteral("/"), 0, parts.isEmpty() ? m_icons.current : m_icons.open);
-    QByteArray path;
+    const FolderPath path = splitFolder(m_directory);
+    addEntry(displayName(path.root), path.root, 0, path.names.isEmpty() ? m_icons.current : m_icons.open);
+    QByteArray folder = path.root;
     int level = 0;
-    for (const QByteArray &part : std::as_const(parts)) {
-        path += '/' + part;
+    for (const QByteArray &name : path.names) {
+        folder = childFolder(folder, name);
         ++level;
-        addEntry(displayName(part), path, level, level == parts.size() ? m_icons.current : m_icons.open);
+        addEntry(displayName(name), folder, level, level == path.names.size() ? m_icons.current : m_icons.open);
     }
     m_currentRow = count() - 1;
-    if (path.isEmpty())
-        path = QByteArrayLiteral("/");
 
     // The sub-folders, without hidden ones, in the order of their names with
     // letter case ignored.
     QList<ListedName> names;
-    for (QByteArray &name : listSubfolders(path))
+    for (QByteArray &name : listSubfolders(folder))
         names.append(ListedName{name, displayName(name)});
-    const QByteArray parent = path == "/" ? QByteArray() : path;
     for (qsizetype index : m_collator.order(std::span<const ListedName>(names.constData(), size_t(names.size()))))
-        addEntry(names[index].text, joinPath(parent, names[index].native), level + 1, m_icons.closed);
+        addEntry(names[index].text, childFolder(folder, names[index].native), level + 1, m_icons.closed);
 
     setCurrentRow(m_currentRow);
 }

@@ -35,9 +35,9 @@ public:
     void setFileList(FileListBox *fileList) { m_fileList = fileList; }
 
     QByteArray directory() const { return m_directory; }
-    // Nothing happens when `folder` is the current folder (names compared
-    // as they stand: letter case counts). Otherwise the pane goes there as
-    // `changeFolder` says.
+    // Nothing happens when `folder` is the current folder (compared as the
+    // system compares names: letter case counts on Unix, not on Windows).
+    // Otherwise the pane goes there as `changeFolder` says.
     void setDirectory(const QByteArray &folder);
     // Makes `folder` the process's current folder and shows it. When the
     // system refuses, the pane stays on the folder it showed, or, if that

@@ -68,7 +68,7 @@ void DriveComboBox::setDrive(const QByteArray &mountPoint)
         return;
     QByteArray folder = m_lastFolders.value(mountPoint);
     if (folder.isEmpty() || !folderExists(folder))
-        folder = mountPoint;
+        folder = currentFolderOnVolume(mountPoint);
     m_dirList->changeFolder(folder);
 }
 

@@ -14,10 +14,10 @@ namespace platform {
 
 class DirectoryListBox;
 
-// The volume box: one entry per mounted volume, the mount point standing for
-// the drive. Choosing another volume moves the linked folder pane to that
-// volume's current folder: the folder last shown on it during this run, or
-// else its mount point. Each change of the chosen entry counts at once:
+// The volume box: one entry per volume (mountedVolumes): a drive on Windows,
+// a mount elsewhere. Choosing another volume moves the linked folder pane to
+// that volume's current folder: the folder last shown on it during this run,
+// or else the folder currentFolderOnVolume gives. Each change of the chosen entry counts at once:
 // a click in the list, an arrow key on the closed box, and each arrow key
 // step inside the open list too.
 class DriveComboBox : public QComboBox

@@ -2,6 +2,7 @@
 #include "filelistbox.h"
 
 #include "filesystem.h"
+#include "folderpath.h"
 #include "nativename.h"
 #include "wildcard.h"
 
@@ -24,9 +25,9 @@ QList<PatternGroup> groupPatterns(const QString &mask)
     for (const QString &piece : mask.split(u';')) {
         if (piece.isEmpty())
             continue;
-        const qsizetype slash = piece.lastIndexOf(u'/');
-        const QByteArray folder = slash < 0 ? QByteArray() : nativeName(piece.left(slash + 1));
-        const QString namePattern = piece.mid(slash + 1);
+        const qsizetype folderPart = folderPartLength(piece);
+        const QByteArray folder = nativeName(piece.left(folderPart));
+        const QString namePattern = piece.mid(folderPart);
         auto it = std::find_if(groups.begin(), groups.end(),
                                [&folder](const PatternGroup &g) { return g.folder == folder; });
         if (it == groups.end())
@@ -81,7 +82,7 @@ QString FileListBox::directoryText() const
 
 void FileListBox::setDirectory(const QByteArray &folder)
 {
-    if (folder == m_directory)
+    if (isSameFolder(folder, m_directory))
         return;
     if (folderExists(m_directory))
         setCurrentFolder(m_directory);
@@ -112,15 +113,15 @@ void FileListBox::update()
 
     QList<ListedName> found;
     for (const PatternGroup &group : groupPatterns(m_mask)) {
-        for (QByteArray &native : listOrdinaryFiles(group.folder)) {
+        readOrdinaryFiles(group.folder, [&](QByteArray &&native, const FileStat &listed) {
             const QString text = displayName(native);
             for (const QString &pattern : group.namePatterns) {
                 if (matchesWildcard(pattern, text)) {
-                    found.append(ListedName{native, text});
+                    found.append(ListedName{native, text, listed.found ? listed.size : -1, listed.modified});
                     busy.found(found.size());
                 }
             }
-        }
+        });
     }
 
     // Put the names in order where they stand, following each cycle of the

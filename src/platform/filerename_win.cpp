@@ -124,9 +124,9 @@ EntryIdentity identityOf(const QByteArray &path)
         && tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
     ::CloseHandle(file);
 
-    identity.kind = isLink                ? EntryIdentity::Kind::Link
-        : standard.Directory              ? EntryIdentity::Kind::Folder
-                                          : EntryIdentity::Kind::File;
+    identity.kind = isLink   ? EntryIdentity::Kind::Link
+        : standard.Directory ? EntryIdentity::Kind::Folder
+                             : EntryIdentity::Kind::File;
     splitTime(basic.CreationTime, identity.bornSeconds, identity.bornNanoseconds);
     splitTime(basic.LastWriteTime, identity.modifiedSeconds, identity.modifiedNanoseconds);
     identity.size = standard.EndOfFile.QuadPart;

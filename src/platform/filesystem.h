@@ -35,13 +35,14 @@ public:
 
 private:
     QByteArray m_folder;
-    int m_fd = -1;
+    int m_fd = -1; // Unix: the folder, for look-ups relative to it
 };
 
-// The names of a folder's ordinary files: hidden entries (names that begin
-// with ".") and everything that is not a regular file or a link to one
-// (folders, pipes, sockets, devices, dangling links) are left out. Nothing
-// is opened but the folder. Empty when the folder can't be read.
+// The names of a folder's ordinary files: hidden entries (on Unix names that
+// begin with "."; on Windows entries with the hidden or the system attribute)
+// and everything that is not a regular file or a link to one (folders,
+// pipes, sockets, devices, dangling links) are left out. Nothing is opened
+// but the folder. Empty when the folder can't be read.
 QList<QByteArray> listOrdinaryFiles(const QByteArray &folder);
 
 // Hands each of the files that listOrdinaryFiles lists to `found` as it is
@@ -52,7 +53,7 @@ using ListingVisitor = std::function<void(QByteArray &&name, const FileStat &lis
 void readOrdinaryFiles(const QByteArray &folder, const ListingVisitor &found);
 
 // The names of a folder's sub-folders (links to folders included), hidden
-// ones (names that begin with ".") left out.
+// ones (as listOrdinaryFiles tells them) left out.
 QList<QByteArray> listSubfolders(const QByteArray &folder);
 
 // The process's current folder.

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -61,14 +62,15 @@ FileStat OpenFolder::stat(const QByteArray &name) const
 
 namespace {
 
-// The names of a folder's visible entries of one kind (DT_REG with S_IFREG,
-// or DT_DIR with S_IFDIR); links are followed to see what they lead to.
-QList<QByteArray> listVisible(const QByteArray &folder, unsigned char type, mode_t kind)
+// Hands the names of a folder's visible entries of one kind (DT_REG with
+// S_IFREG, or DT_DIR with S_IFDIR) to `visit`; links are followed to see
+// what they lead to.
+template <typename Visit>
+void forEachVisible(const QByteArray &folder, unsigned char type, mode_t kind, Visit visit)
 {
-    QList<QByteArray> names;
     DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
     if (!dir)
-        return names;
+        return;
     const int fd = ::dirfd(dir);
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
@@ -79,9 +81,15 @@ QList<QByteArray> listVisible(const QByteArray &folder, unsigned char type, mode
             wanted = ::fstatat(fd, entry->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
         }
         if (wanted)
-            names.append(QByteArray(entry->d_name));
+            visit(QByteArray(entry->d_name));
     }
     ::closedir(dir);
+}
+
+QList<QByteArray> listVisible(const QByteArray &folder, unsigned char type, mode_t kind)
+{
+    QList<QByteArray> names;
+    forEachVisible(folder, type, kind, [&names](QByteArray &&name) { names.append(std::move(name)); });
     return names;
 }
 
@@ -90,6 +98,12 @@ QList<QByteArray> listVisible(const QByteArray &folder, unsigned char type, mode
 QList<QByteArray> listOrdinaryFiles(const QByteArray &folder)
 {
     return listVisible(folder, DT_REG, S_IFREG);
+}
+
+void readOrdinaryFiles(const QByteArray &folder, const ListingVisitor &found)
+{
+    const FileStat untold;
+    forEachVisible(folder, DT_REG, S_IFREG, [&found, &untold](QByteArray &&name) { found(std::move(name), untold); });
 }
 
 QList<QByteArray> listSubfolders(const QByteArray &folder)
@@ -118,6 +132,11 @@ bool folderExists(const QByteArray &folder)
 {
     struct stat st = {};
     return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QByteArray currentFolderOnVolume(const QByteArray &volume)
+{
+    return volume;
 }
 
 std::optional<LocalTime> toLocalTime(qint64 secondsSinceEpoch)

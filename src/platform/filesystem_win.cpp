@@ -30,9 +30,9 @@ qint64 fileSize(DWORD high, DWORD low)
 // The file that a link leads to, looked up through the link.
 FileStat statThroughLink(const std::wstring &path)
 {
-    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file
+        = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FileStat();
     BY_HANDLE_FILE_INFORMATION info = {};
@@ -60,6 +60,33 @@ constexpr DWORD hiddenOrSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 std::wstring entryPath(const QByteArray &folder, const wchar_t *name)
 {
     return folder.isEmpty() ? std::wstring(name) : toWide(folder) + L'\\' + name;
+}
+
+// The rules of the user's time zone for a year (daylight saving time has
+// changed over the years), read again at most once a second, so that a
+// listing does not read them for each of its files and a change of the
+// zone still counts at once.
+const TIME_ZONE_INFORMATION *zoneRulesOf(WORD year)
+{
+    struct Rules
+    {
+        ULONGLONG readAt = 0;
+        WORD year = 0;
+        TIME_ZONE_INFORMATION zone = {};
+    };
+    thread_local Rules rules;
+    const ULONGLONG now = ::GetTickCount64();
+    if (rules.readAt == 0 || rules.year != year || now - rules.readAt >= 1000) {
+        DYNAMIC_TIME_ZONE_INFORMATION dynamic = {};
+        if (::GetDynamicTimeZoneInformation(&dynamic) == TIME_ZONE_ID_INVALID
+            || !::GetTimeZoneInformationForYear(year, &dynamic, &rules.zone)) {
+            rules.readAt = 0;
+            return nullptr;
+        }
+        rules.readAt = now;
+        rules.year = year;
+    }
+    return &rules.zone;
 }
 
 } // namespace
@@ -94,8 +121,9 @@ void readOrdinaryFiles(const QByteArray &folder, const ListingVisitor &found)
                 found(fromWide(entry.cFileName), target);
             return;
         }
-        found(fromWide(entry.cFileName), FileStat{true, true, fileSize(entry.nFileSizeHigh, entry.nFileSizeLow),
-                                                  secondsSince1970(entry.ftLastWriteTime)});
+        found(fromWide(entry.cFileName),
+              FileStat{true, true, fileSize(entry.nFileSizeHigh, entry.nFileSizeLow),
+                       secondsSince1970(entry.ftLastWriteTime)});
     });
 }
 
@@ -161,11 +189,9 @@ std::optional<LocalTime> toLocalTime(qint64 secondsSinceEpoch)
     const FILETIME utcTime{DWORD(quint64(ticks) & 0xFFFFFFFF), DWORD(quint64(ticks) >> 32)};
     SYSTEMTIME utc = {};
     SYSTEMTIME local = {};
-    // The rules of the user's time zone for the year of the moment, not
-    // today's offset.
-    DYNAMIC_TIME_ZONE_INFORMATION zone = {};
-    if (!::FileTimeToSystemTime(&utcTime, &utc) || ::GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID
-        || !::SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local))
+    const TIME_ZONE_INFORMATION *zone = nullptr;
+    if (!::FileTimeToSystemTime(&utcTime, &utc) || !(zone = zoneRulesOf(utc.wYear))
+        || !::SystemTimeToTzSpecificLocalTime(zone, &utc, &local))
         return std::nullopt;
     return LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
 }

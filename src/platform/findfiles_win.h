@@ -15,10 +15,13 @@ namespace platform {
 template <typename Visit>
 void forEachFolderEntry(const QByteArray &folder, Visit visit)
 {
-    const std::wstring pattern = folder.isEmpty() ? std::wstring(L"*") : toWide(folder) + L"\\*";
+    // "D:" stands for the folder the process uses on drive D, "D:\" for its root.
+    const bool endsInSeparator
+        = !folder.isEmpty() && (folder.back() == '\\' || folder.back() == '/' || folder.back() == ':');
+    const std::wstring pattern = toWide(folder) + (folder.isEmpty() || endsInSeparator ? L"*" : L"\\*");
     WIN32_FIND_DATAW entry = {};
     const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                                            FIND_FIRST_EX_LARGE_FETCH);
+                                             FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {

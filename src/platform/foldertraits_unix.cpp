@@ -124,18 +124,6 @@ bool hasCaseFoldingFlag(const QByteArray &folder)
     return folding;
 }
 
-QByteArray caseTurnedRound(const QByteArray &name)
-{
-    QByteArray turned = name;
-    for (char &c : turned) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return turned;
-}
-
 } // namespace
 
 FolderTraits folderTraits(const QByteArray &folder, const QSet<QByteArray> &names)
@@ -145,16 +133,12 @@ FolderTraits folderTraits(const QByteArray &folder, const QSet<QByteArray> &name
     addTypeTraits(path, traits);
     if (hasCaseFoldingFlag(path))
         traits.caseInsensitive = true;
-    // One name with a letter answers for the whole folder: found under its
-    // other case, the file system does not mind case; not found, it does.
-    for (const QByteArray &name : names) {
-        const QByteArray turned = caseTurnedRound(name);
-        if (turned == name || names.contains(turned))
-            continue;
+    const auto ignoresCase = ignoresCaseByLookUp(names, [&path](const QByteArray &turned) {
         struct stat st = {};
-        traits.caseInsensitive = ::lstat(joinPath(path, turned).constData(), &st) == 0;
-        break;
-    }
+        return ::lstat(joinPath(path, turned).constData(), &st) == 0;
+    });
+    if (ignoresCase)
+        traits.caseInsensitive = *ignoresCase;
     return traits;
 }
 

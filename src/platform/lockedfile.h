@@ -47,9 +47,10 @@ private:
 // system can).
 void syncFolder(const QByteArray &folder);
 
-// The folder where a program keeps state that must outlive it, after the
-// XDG rules: $XDG_STATE_HOME/<program>, else ~/.local/state/<program>.
-// Empty when neither can be found.
+// The folder where a program keeps state that must outlive it. On Unix after
+// the XDG rules: $XDG_STATE_HOME/<program>, else ~/.local/state/<program>;
+// on Windows in the local application data: %LOCALAPPDATA%\<program>.
+// Empty when none can be found.
 QByteArray stateFolder(const QByteArray &program);
 
 } // namespace platform

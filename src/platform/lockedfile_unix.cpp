@@ -34,27 +34,6 @@ bool makeFolders(const QByteArray &folder)
 
 } // namespace
 
-LockedFile::~LockedFile()
-{
-    release();
-}
-
-LockedFile::LockedFile(LockedFile &&other) noexcept
-    : m_path(std::move(other.m_path))
-    , m_fd(std::exchange(other.m_fd, -1))
-{
-}
-
-LockedFile &LockedFile::operator=(LockedFile &&other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_path = std::move(other.m_path);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
 LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, QString *error)
 {
     LockedFile file;

@@ -11,16 +11,22 @@ struct ListedName
 {
     QByteArray native;
     QString text;
+    // The size and last write (seconds since 1970 UTC) where the listing told
+    // them (on Windows it does); a size of -1 where it did not.
+    qint64 listedSize = -1;
+    qint64 listedModified = 0;
 };
 
-// File names are kept as the system gives them (bytes on Unix), so that a
-// name that is not valid in the system's encoding still reaches its file.
+// File names are kept as the system gives them (bytes on Unix; on Windows
+// its UTF-16 as WTF-8, see wtf8.h), so that a name that is not valid in the
+// system's encoding still reaches its file.
 // These two convert for showing and for names the user typed.
 QString displayName(const QByteArray &native);
 QByteArray nativeName(const QString &text);
 
 // Joins a folder and one name the way the system reads it back: with a
-// separator between them even where the folder already ends in one.
+// separator ("/", on Windows "\\") between them even where the folder
+// already ends in one.
 QByteArray joinPath(const QByteArray &folder, const QByteArray &name);
 
 } // namespace platform

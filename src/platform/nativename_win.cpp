@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "nativename.h"
 #include "nativename_win.h"
+#include "nativename.h"
 
 #include "wtf8.h"
 

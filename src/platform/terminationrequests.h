@@ -3,13 +3,16 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <memory>
 
 namespace platform {
 
-// Turns the system's requests to end the program (SIGTERM, SIGINT and
-// SIGHUP: a logout, a shutdown, Ctrl+C, a closed terminal) into a signal of
-// the event loop, so that the program ends at a moment of its choosing.
+// Turns the system's requests to end the program into a signal of the event
+// loop, so that the program ends at a moment of its choosing: on Unix
+// SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C, a closed
+// terminal); on Windows the console's Ctrl+C, Ctrl+Break, closing, logoff and
+// shutdown events. (A window program on Windows learns of the session's end
+// from Qt instead: QGuiApplication::commitDataRequest.)
 // One at a time; the old handling comes back when it goes.
 class TerminationRequests final : public QObject
 {
@@ -25,9 +28,9 @@ Q_SIGNALS:
     void requested(int number);
 
 private:
-    void readPending();
-
-    QSocketNotifier *m_notifier = nullptr;
+    // What the system's own handling keeps (terminationrequests_<system>.cpp).
+    struct SystemHandling;
+    std::unique_ptr<SystemHandling> m_system;
 };
 
 } // namespace platform

@@ -30,15 +30,32 @@ extern "C" void noteRequest(int number)
 
 } // namespace
 
+struct TerminationRequests::SystemHandling
+{
+    QSocketNotifier *notifier = nullptr; // a child of the TerminationRequests
+};
+
 TerminationRequests::TerminationRequests(QObject *parent)
     : QObject(parent)
+    , m_system(std::make_unique<SystemHandling>())
 {
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     writeEnd = ends[1];
-    m_notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationRequests::readPending);
+    m_system->notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
+    connect(m_system->notifier, &QSocketNotifier::activated, this, [this, readEnd = ends[0]] {
+        char bytes[16];
+        for (;;) {
+            const ssize_t got = ::read(readEnd, bytes, sizeof bytes);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return;
+            for (ssize_t i = 0; i < got; ++i)
+                Q_EMIT requested(int(uchar(bytes[i])));
+        }
+    });
     for (std::size_t i = 0; i < handledSignals.size(); ++i) {
         struct sigaction action = {};
         action.sa_handler = noteRequest;
@@ -50,29 +67,15 @@ TerminationRequests::TerminationRequests(QObject *parent)
 
 TerminationRequests::~TerminationRequests()
 {
-    if (!m_notifier)
+    if (!m_system->notifier)
         return;
     for (std::size_t i = 0; i < handledSignals.size(); ++i)
         ::sigaction(handledSignals[i], &previous[i], nullptr);
-    const auto readEnd = int(m_notifier->socket());
-    delete m_notifier;
+    const auto readEnd = int(m_system->notifier->socket());
+    delete m_system->notifier;
     ::close(readEnd);
     ::close(writeEnd);
     writeEnd = -1;
-}
-
-void TerminationRequests::readPending()
-{
-    char bytes[16];
-    for (;;) {
-        const ssize_t got = ::read(int(m_notifier->socket()), bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return;
-        for (ssize_t i = 0; i < got; ++i)
-            Q_EMIT requested(int(uchar(bytes[i])));
-    }
 }
 
 } // namespace platform

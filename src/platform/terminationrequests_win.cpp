@@ -23,7 +23,8 @@ BOOL WINAPI noteRequest(DWORD type)
         if (!receiver)
             return FALSE;
         TerminationRequests *to = receiver;
-        QMetaObject::invokeMethod(to, [to, type] { Q_EMIT to->requested(int(type)); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            to, [to, type] { Q_EMIT to->requested(int(type)); }, Qt::QueuedConnection);
     }
     // A closed console, a logout or a shutdown ends the process as soon as
     // the handler returns: it returns when the program lets go of its

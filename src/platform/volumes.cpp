@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "volumes.h"
 
+#include "folderpath.h"
 #include "nativename.h"
 
 #include <QHash>
@@ -163,7 +164,7 @@ QByteArray volumeHolding(const QList<Volume> &volumes, const QByteArray &folder)
 {
     QByteArray best;
     for (const Volume &volume : volumes) {
-        if (isInside(folder, volume.mountPoint) && volume.mountPoint.size() > best.size())
+        if (isInsideFolder(folder, volume.mountPoint) && volume.mountPoint.size() > best.size())
             best = volume.mountPoint;
     }
     return best;

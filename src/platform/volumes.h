@@ -12,15 +12,19 @@ namespace platform {
 // The kinds of volume the volume box lists; every other mount is left out.
 enum class VolumeKind { Removable, Fixed, Network, Cdrom, Ram };
 
-// One mounted volume as the volume box shows it. The mount point stands for
-// the volume wherever another system would name a drive.
+// One volume as the volume box shows it: on Unix a mount, whose mount point
+// stands for the volume wherever Windows would name a drive; on Windows a
+// drive letter (driveletters.h).
 struct Volume
 {
-    QByteArray mountPoint; // native; no trailing "/" except at the root
+    // Native: a mount point, no trailing "/" except at the root; on Windows
+    // the drive's root ("C:\").
+    QByteArray mountPoint;
     VolumeKind kind = VolumeKind::Fixed;
-    // The mount point, a blank and the label in lower case in square
+    // On Unix the mount point, a blank and the label in lower case in square
     // brackets (the device where there is no label); a network volume shows
-    // its remote source in lower case instead of the brackets.
+    // its remote source in lower case instead of the brackets. On Windows as
+    // volumesFromDrives says.
     QString text;
 
     friend bool operator==(const Volume &, const Volume &) = default;
@@ -61,7 +65,7 @@ struct VolumeProbe
 // never are.
 QList<Volume> volumesFromMounts(const QList<MountEntry> &mounts, const VolumeProbe &probe);
 
-// The volumes mounted on this system now.
+// The volumes mounted on this system now; on Windows its drives.
 QList<Volume> mountedVolumes();
 
 // The mount point of the volume in `volumes` that holds `folder`: the

@@ -1,51 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "pictures.h"
 
+#include "picturefiles.h"
+
 #include <QHash>
-#include <QPainter>
-#include <QSvgRenderer>
 
-namespace {
-
-QString resourcePath(Picture which)
+QString pictureName(Picture which)
 {
     switch (which) {
     case Picture::Program:
-        return QStringLiteral(":/pictures/program.svg");
+        return QStringLiteral("program");
     case Picture::ToolRename:
-        return QStringLiteral(":/pictures/tool_rename.svg");
+        return QStringLiteral("tool_rename");
     case Picture::ToolHelp:
-        return QStringLiteral(":/pictures/tool_help.svg");
+        return QStringLiteral("tool_help");
     case Picture::ToolExit:
-        return QStringLiteral(":/pictures/tool_exit.svg");
+        return QStringLiteral("tool_exit");
     case Picture::FileRow:
-        return QStringLiteral(":/pictures/file_row.svg");
+        return QStringLiteral("file_row");
     case Picture::RenameRow:
-        return QStringLiteral(":/pictures/rename_row.svg");
+        return QStringLiteral("rename_row");
     case Picture::ArrowUp:
-        return QStringLiteral(":/pictures/arrow_up.svg");
+        return QStringLiteral("arrow_up");
     case Picture::ArrowDown:
-        return QStringLiteral(":/pictures/arrow_down.svg");
+        return QStringLiteral("arrow_down");
     case Picture::Apply:
-        return QStringLiteral(":/pictures/apply.svg");
+        return QStringLiteral("apply");
     case Picture::Close:
-        return QStringLiteral(":/pictures/close.svg");
+        return QStringLiteral("close");
     case Picture::DriveRemovable:
-        return QStringLiteral(":/pictures/drive_removable.svg");
+        return QStringLiteral("drive_removable");
     case Picture::DriveFixed:
-        return QStringLiteral(":/pictures/drive_fixed.svg");
+        return QStringLiteral("drive_fixed");
     case Picture::DriveNetwork:
-        return QStringLiteral(":/pictures/drive_network.svg");
+        return QStringLiteral("drive_network");
     case Picture::DriveCdrom:
-        return QStringLiteral(":/pictures/drive_cdrom.svg");
+        return QStringLiteral("drive_cdrom");
     case Picture::DriveRam:
-        return QStringLiteral(":/pictures/drive_ram.svg");
+        return QStringLiteral("drive_ram");
     case Picture::FolderClosed:
-        return QStringLiteral(":/pictures/folder_closed.svg");
+        return QStringLiteral("folder_closed");
     case Picture::FolderOpen:
-        return QStringLiteral(":/pictures/folder_open.svg");
+        return QStringLiteral("folder_open");
     case Picture::FolderCurrent:
-        return QStringLiteral(":/pictures/folder_current.svg");
+        return QStringLiteral("folder_current");
     }
     return {};
 }
@@ -53,21 +51,6 @@ QString resourcePath(Picture which)
 int designSize(Picture which)
 {
     return which == Picture::Program ? 32 : 16;
-}
-
-} // namespace
-
-QPixmap pictureAt(Picture which, qreal devicePixelRatio)
-{
-    const int side = designSize(which);
-    QPixmap pixmap(qRound(side * devicePixelRatio), qRound(side * devicePixelRatio));
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(resourcePath(which));
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
 }
 
 QIcon picture(Picture which)
