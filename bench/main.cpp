@@ -10,6 +10,7 @@
 #include "main/filetable.h"
 #include "main/filetablemodel.h"
 #include "main/mainwindow.h"
+#include "main/programwindows.h"
 #include "main/shareddata.h"
 #include "platform/application.h"
 #include "platform/directorylistbox.h"
@@ -303,9 +304,10 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
     check(startFolder.isValid(), QStringLiteral("can't make a temporary folder under /tmp"));
     check(platform::setCurrentFolder(QFile::encodeName(startFolder.path())),
           QStringLiteral("can't enter ") + startFolder.path());
-    const auto form1 = std::make_unique<TForm1>();
-    const auto form2 = std::make_unique<TForm2>();
-    showAndWaitExposed(form1.get());
+    const ProgramWindows windows = createProgramWindows();
+    TForm1 *const form1 = windows.form1.get();
+    TForm2 *const form2 = windows.form2.get();
+    showAndWaitExposed(form1);
     {
         const bench::Memory base = baseline();
         const Stopwatch clock;
@@ -374,12 +376,13 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
     for (const Tlist_file &row : std::as_const(list_files))
         rename_list.append(row.nativename);
     form2->prepare(path);
-    showAndWaitExposed(form2.get());
+    showAndWaitExposed(form2);
     form2->ComboBox1->setEditText(QStringLiteral("旅行照片 "));
     form2->Edit1->setText(QStringLiteral("1"));
     check(form2->ListView1Model->rowCount() == n, QStringLiteral("the preview has the wrong number of rows"));
-    check(form2->ListView1Model->rows().constFirst().newName.startsWith(QStringLiteral("旅行照片 1")),
-          QStringLiteral("the preview shows no new names"));
+    const auto firstNewName
+        = [form2] { return form2->ListView1Model->index(0, RenamePreviewModel::NewName).data().toString(); };
+    check(firstNewName().startsWith(QStringLiteral("旅行照片 1")), QStringLiteral("the preview shows no new names"));
     std::vector<double> preview, previewCpu, keystroke;
     for (int run = 0; run < options.runs; ++run) {
         const StepClock clock;
@@ -395,8 +398,7 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
         showChanges(form2->ListView1);
         keystroke.push_back(clock.milliseconds());
     }
-    check(form2->ListView1Model->rows().constFirst().newName.startsWith(
-              QStringLiteral("旅行照片 %1").arg(1 + options.runs)),
+    check(firstNewName().startsWith(QStringLiteral("旅行照片 %1").arg(1 + options.runs)),
           QStringLiteral("a keystroke did not rebuild the preview"));
     f.previewMs = bench::median(preview);
     f.previewCpuMs = bench::median(previewCpu);
@@ -420,14 +422,15 @@ PacedFigures measurePacedRun(MessageLog &messages)
     check(folder.isValid(), folder.error());
     check(platform::setCurrentFolder(folder.path()), QStringLiteral("can't enter ") + folder.pathText());
 
-    const auto form1 = std::make_unique<TForm1>();
-    const auto form2 = std::make_unique<TForm2>();
+    const ProgramWindows windows = createProgramWindows();
+    TForm1 *const form1 = windows.form1.get();
+    TForm2 *const form2 = windows.form2.get();
     // The run's journal, written and synced before each step as always, in
     // a folder of the benchmark's own.
     const QTemporaryDir journals;
     check(journals.isValid(), QStringLiteral("can't make a folder for the journal"));
     form2->setJournalFolder(journals.path().toLocal8Bit());
-    showAndWaitExposed(form1.get());
+    showAndWaitExposed(form1);
     check(list_files.size() == p.files, QStringLiteral("the main list does not show the 20 files"));
 
     // The batch-rename command's steps, with the dialog shown without its own
@@ -437,7 +440,7 @@ PacedFigures measurePacedRun(MessageLog &messages)
         rename_list.append(row.nativename);
     form2->prepare(folder.path());
     form2->preview();
-    showAndWaitExposed(form2.get());
+    showAndWaitExposed(form2);
     const QString base = QStringLiteral("假期 ");
     form2->ComboBox1->setEditText(base);
     form2->Edit1->setText(QStringLiteral("1"));

@@ -5,7 +5,7 @@
 #include "platform/application.h"
 #include "platform/inputmethod.h"
 #include "platform/panel.h"
-#include "resources/designfont.h"
+#include "resources/design.h"
 #include "resources/pictures.h"
 
 #include <QApplication>
@@ -71,7 +71,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     Edit1->setReadOnly(true);
     Edit1->setAccessibleName(QStringLiteral("我的邮箱"));
     Edit1->installEventFilter(this);
-    platform::setImeName(Edit1, QStringLiteral("中文 (简体) - 微软拼音"));
+    platform::setImeName(Edit1, designInputMethod());
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -80,7 +80,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     OKButton->setAutoDefault(true);
 
     setTabOrder(Edit1, OKButton);
-    connect(OKButton, &QPushButton::clicked, this, [this] { platform::guarded([this] { OKButtonClick(); }); });
+    platform::connectGuarded(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
 }
 
 TAboutBox::~TAboutBox()

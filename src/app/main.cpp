@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "about/aboutbox.h"
-#include "main/mainwindow.h"
+#include "main/programwindows.h"
 #include "platform/application.h"
 #include "platform/lockedfile.h"
 #include "platform/messagebox.h"
 #include "platform/terminationrequests.h"
-#include "renamethem/renamedialog.h"
 #include "renamethem/runrecovery.h"
 #include "renamethem/runreport.h"
 #include "resources/pictures.h"
@@ -27,25 +25,21 @@ int main(int argc, char *argv[])
     // power gone) is finished before any folder is listed.
     const QString recovered = describeRecovery(recoverInterruptedRuns(platform::stateFolder("quillox")));
 
-    // The three windows live until the program ends; the main one first.
-    const auto form1 = std::make_unique<TForm1>();
-    const auto form2 = std::make_unique<TForm2>();
-    const auto aboutBox = std::make_unique<TAboutBox>();
+    const ProgramWindows windows = createProgramWindows();
+    TForm2 *const form2 = windows.form2.get();
 
     // A logout, a shutdown or Ctrl+C ends the program as closing the main
     // window does; a run in progress stops first, after the step it is at.
-    const auto endProgram = [&form2] {
+    const auto endProgram = [form2] {
         if (!form2->requestStop())
             QCoreApplication::exit(0);
     };
     platform::TerminationRequests terminationRequests;
-    QObject::connect(&terminationRequests, &platform::TerminationRequests::requested, &application,
-                     [&endProgram] { platform::guarded(endProgram); });
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
-                     [&endProgram](QSessionManager &) { platform::guarded(endProgram); });
-    QObject::connect(form2.get(), &TForm2::stoppedOnRequest, &application, [] { QCoreApplication::exit(0); });
+    platform::connectGuarded(&terminationRequests, &platform::TerminationRequests::requested, &application, endProgram);
+    platform::connectGuarded(&application, &QGuiApplication::commitDataRequest, &application, endProgram);
+    QObject::connect(form2, &TForm2::stoppedOnRequest, &application, [] { QCoreApplication::exit(0); });
 
-    form1->show();
+    windows.form1->show();
     if (!recovered.isEmpty()) {
         QTimer::singleShot(0, &application, [recovered] {
             platform::guarded([&recovered] {

@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 
 #include "filetablemodel.h"
-#include "resources/designfont.h"
+#include "resources/design.h"
 #include "shareddata.h"
 
 #include "about/aboutbox.h"
@@ -43,8 +43,6 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
-
-const QString imeName = QStringLiteral("中文 (简体) - 微软拼音");
 
 QWidget *fixedGap(int width, QWidget *parent)
 {
@@ -140,9 +138,9 @@ void TForm1::buildToolBar()
     ToolBar1->addWidget(fixedGap(8, ToolBar1));
     ToolBar1->addWidget(ToolButton8);
 
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { platform::guarded([this] { ToolButton4Click(); }); });
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { platform::guarded([this] { ToolButton6Click(); }); });
-    connect(ToolButton8, &QToolButton::clicked, this, [this] { platform::guarded([this] { ToolButton8Click(); }); });
+    platform::connectGuarded(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
+    platform::connectGuarded(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+    platform::connectGuarded(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
 }
 
 void TForm1::buildMenus()
@@ -170,10 +168,10 @@ void TForm1::buildMenus()
     N12->setObjectName(QStringLiteral("N12"));
     platform::assignAccelerators(PopupMenu1);
 
-    connect(N2, &QAction::triggered, this, [this] { platform::guarded([this] { N2Click(); }); });
-    connect(N3, &QAction::triggered, this, [this] { platform::guarded([this] { N3Click(); }); });
-    connect(N4, &QAction::triggered, this, [this] { platform::guarded([this] { N4Click(); }); });
-    connect(N12, &QAction::triggered, this, [this] { platform::guarded([this] { N12Click(); }); });
+    platform::connectGuarded(N2, &QAction::triggered, this, [this] { N2Click(); });
+    platform::connectGuarded(N3, &QAction::triggered, this, [this] { N3Click(); });
+    platform::connectGuarded(N4, &QAction::triggered, this, [this] { N4Click(); });
+    platform::connectGuarded(N12, &QAction::triggered, this, [this] { N12Click(); });
 }
 
 void TForm1::buildNavigationPane()
@@ -182,9 +180,7 @@ void TForm1::buildNavigationPane()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setMinimumWidth(15);
     Splitter1->addWidget(Panel1);
-    auto *layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth());
-    layout->setSpacing(0);
+    auto *layout = platform::innerLayout(Panel1);
 
     Splitter2 = new QSplitter(Qt::Vertical, Panel1);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
@@ -206,21 +202,19 @@ void TForm1::buildNavigationPane()
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Network, picture(Picture::DriveNetwork));
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Cdrom, picture(Picture::DriveCdrom));
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Ram, picture(Picture::DriveRam));
-    platform::setImeName(DriveComboBox1, imeName);
+    platform::setImeName(DriveComboBox1, designInputMethod());
 
     Panel4 = new platform::Panel(Splitter2);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setMinimumHeight(30);
-    auto *paneLayout = new QVBoxLayout(Panel4);
-    paneLayout->setContentsMargins(Panel4->frameWidth(), Panel4->frameWidth(), Panel4->frameWidth(),
-                                   Panel4->frameWidth());
+    auto *paneLayout = platform::innerLayout(Panel4);
     DirectoryListBox1 = new platform::DirectoryListBox(Panel4);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setAccessibleName(QStringLiteral("文件夹"));
     DirectoryListBox1->setFolderIcons(
         {picture(Picture::FolderClosed), picture(Picture::FolderOpen), picture(Picture::FolderCurrent)});
     DirectoryListBox1->setFileList(&FileListBox1);
-    platform::setImeName(DirectoryListBox1, imeName);
+    platform::setImeName(DirectoryListBox1, designInputMethod());
     paneLayout->addWidget(DirectoryListBox1);
     DriveComboBox1->setDirList(DirectoryListBox1);
 
@@ -232,8 +226,8 @@ void TForm1::buildNavigationPane()
     Splitter2->setStretchFactor(1, 1);
     Splitter2->setSizes({33, 400});
 
-    connect(DirectoryListBox1, &platform::DirectoryListBox::changed, this,
-            [this] { platform::guarded([this] { DirectoryListBox1Change(); }); });
+    platform::connectGuarded(DirectoryListBox1, &platform::DirectoryListBox::changed, this,
+                             [this] { DirectoryListBox1Change(); });
 }
 
 void TForm1::buildFilePane()
@@ -242,9 +236,7 @@ void TForm1::buildFilePane()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setMinimumWidth(15);
     Splitter1->addWidget(Panel2);
-    auto *layout = new QVBoxLayout(Panel2);
-    layout->setContentsMargins(Panel2->frameWidth(), Panel2->frameWidth(), Panel2->frameWidth(), Panel2->frameWidth());
-    layout->setSpacing(0);
+    auto *layout = platform::innerLayout(Panel2);
 
     Panel5 = new platform::Panel(Panel2);
     Panel5->setObjectName(QStringLiteral("Panel5"));
@@ -260,7 +252,7 @@ void TForm1::buildFilePane()
     ComboBox1->setGeometry(104, 8, 105, 21);
     ComboBox1->setItems({QStringLiteral("*.*"), QStringLiteral("*.jpg"), QStringLiteral("*.exe"),
                          QStringLiteral("*.txt"), QStringLiteral("*.htm"), QStringLiteral("*.html")});
-    platform::setImeName(ComboBox1, imeName);
+    platform::setImeName(ComboBox1, designInputMethod());
     Label1->setBuddy(ComboBox1);
     ComboBox1->setAccessibleDescription(Label1->text());
     ComboBox1->lineEdit()->setAccessibleName(Label1->text());
@@ -273,9 +265,7 @@ void TForm1::buildFilePane()
     Panel6 = new platform::Panel(Panel2);
     Panel6->setObjectName(QStringLiteral("Panel6"));
     layout->addWidget(Panel6, 1);
-    auto *listLayout = new QVBoxLayout(Panel6);
-    listLayout->setContentsMargins(Panel6->frameWidth(), Panel6->frameWidth(), Panel6->frameWidth(),
-                                   Panel6->frameWidth());
+    auto *listLayout = platform::innerLayout(Panel6);
 
     ListView1 = new platform::ReportView(Panel6);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -288,9 +278,8 @@ void TForm1::buildFilePane()
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     listLayout->addWidget(ListView1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
-    connect(ComboBox1, &platform::FilterComboBox::changed, this,
-            [this] { platform::guarded([this] { ComboBox1Change(); }); });
+    platform::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    platform::connectGuarded(ComboBox1, &platform::FilterComboBox::changed, this, [this] { ComboBox1Change(); });
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -36,6 +37,15 @@ void guarded(Handler &&handler) noexcept
     } catch (...) {
         showError(QStringLiteral("未知错误"));
     }
+}
+
+// Connects `signal` to an event handler that runs inside guarded(): the
+// way every control reaches its window's handlers. The handler takes no
+// arguments; whatever the signal carries is left aside.
+template <typename Sender, typename Signal, typename Receiver, typename Handler>
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver, Handler handler)
+{
+    return QObject::connect(sender, signal, receiver, [handler = std::move(handler)](auto &&...) { guarded(handler); });
 }
 
 // Dispatches every event that is waiting, then returns.

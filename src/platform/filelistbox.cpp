@@ -75,11 +75,6 @@ FileListBox::FileListBox(const QLocale &locale)
 {
 }
 
-QString FileListBox::directoryText() const
-{
-    return displayName(m_directory);
-}
-
 void FileListBox::setDirectory(const QByteArray &folder)
 {
     if (isSameFolder(folder, m_directory))

@@ -24,7 +24,6 @@ public:
     explicit FileListBox(const QLocale &locale = QLocale::system());
 
     QByteArray directory() const { return m_directory; }
-    QString directoryText() const;
     // Nothing happens when the folder is the same one (compared as the
     // system compares names). Otherwise the folder is made the process's
     // current folder, the directory becomes the current folder as the system

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "panel.h"
 
+#include <QVBoxLayout>
+
 namespace platform {
 
 Panel::Panel(QWidget *parent, Bevel bevel)
@@ -25,6 +27,15 @@ Panel::Panel(QWidget *parent, Bevel bevel)
         setMidLineWidth(0);
         break;
     }
+}
+
+QVBoxLayout *innerLayout(QFrame *frame)
+{
+    auto *layout = new QVBoxLayout(frame);
+    const int width = frame->frameWidth();
+    layout->setContentsMargins(width, width, width, width);
+    layout->setSpacing(0);
+    return layout;
 }
 
 } // namespace platform

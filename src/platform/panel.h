@@ -3,6 +3,8 @@
 
 #include <QFrame>
 
+class QVBoxLayout;
+
 namespace platform {
 
 enum class Bevel { Raised, Lowered, RaisedOuterLoweredInner, Groove };
@@ -14,5 +16,9 @@ class Panel final : public QFrame
 public:
     explicit Panel(QWidget *parent = nullptr, Bevel bevel = Bevel::Raised);
 };
+
+// A layout for a framed control's inside: what is added to it fills the
+// inside up to the frame, one below the other, with no space between.
+QVBoxLayout *innerLayout(QFrame *frame);
 
 } // namespace platform

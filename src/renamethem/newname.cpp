@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "newname.h"
 
-#include "renamerun.h"
-
 #include "platform/fileextension.h"
 #include "platform/nativename.h"
 
-#include <QHash>
+#include <utility>
 
 namespace {
+
 // Bytes on most file systems; characters (UTF-16 units) on the Windows ones.
 constexpr qsizetype longestName = 255;
 
@@ -16,6 +15,12 @@ qsizetype nameLength(const QByteArray &name, const platform::FolderTraits &trait
 {
     return traits.windowsNames ? platform::displayName(name).size() : name.size();
 }
+
+QByteArray composeName(const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName)
+{
+    return nativeBase + QByteArray::number(number) + platform::extractFileExt(QByteArrayView(oldName));
+}
+
 } // namespace
 
 std::int32_t renameNumber(std::int32_t start, qsizetype k)
@@ -25,12 +30,37 @@ std::int32_t renameNumber(std::int32_t start, qsizetype k)
 
 QByteArray newFileName(const QString &base, std::int32_t number, const QByteArray &oldName)
 {
-    return newFileName(platform::nativeName(base), number, oldName);
+    return composeName(platform::nativeName(base), number, oldName);
 }
 
-QByteArray newFileName(const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName)
+bool isPlainFileName(const QByteArray &name)
 {
-    return nativeBase + QByteArray::number(number) + platform::extractFileExt(QByteArrayView(oldName));
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
+        return false;
+#ifdef Q_OS_WIN
+    if (name.contains('\\') || name.contains(':'))
+        return false;
+#endif
+    return true;
+}
+
+NewNames::NewNames(const QString &base, std::int32_t start, QList<QByteArray> oldNames)
+    : m_base(base)
+    , m_nativeBase(platform::nativeName(base))
+    , m_start(start)
+    , m_oldNames(std::move(oldNames))
+{
+}
+
+QByteArray NewNames::newName(qsizetype k) const
+{
+    return composeName(m_nativeBase, renameNumber(m_start, k), m_oldNames.at(k));
+}
+
+QString NewNames::newNameText(qsizetype k) const
+{
+    return m_base + QString::number(renameNumber(m_start, k))
+        + platform::displayName(platform::extractFileExt(QByteArrayView(m_oldNames.at(k))));
 }
 
 QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames,
@@ -56,43 +86,46 @@ QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList
     return outside;
 }
 
-QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
-                                 const platform::FolderTraits &traits)
+namespace {
+
+template <typename NewName>
+QList<RenameProblem> problemsOf(qsizetype count, const NewName &newName, const QSet<QByteArray> &outsideBatch,
+                                const platform::FolderTraits &traits)
 {
     QSet<QByteArray> given;
-    given.reserve(newNames.size());
-    QList<PlanProblem> problems;
-    problems.reserve(newNames.size());
-    for (const QByteArray &name : newNames) {
-        PlanProblem problem = PlanProblem::None;
-        const QByteArray key = platform::nameKey(name, traits);
+    given.reserve(count);
+    QList<RenameProblem> problems;
+    problems.reserve(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        const QByteArray name = newName(k);
+        QByteArray key = platform::nameKey(name, traits);
+        RenameProblem problem = RenameProblem::None;
         if (!isPlainFileName(name) || (traits.windowsNames && platform::hasWindowsForbiddenCharacter(name)))
-            problem = PlanProblem::NameNotAllowed;
+            problem = RenameProblem::NameNotAllowed;
         else if (nameLength(name, traits) > longestName)
-            problem = PlanProblem::NameTooLong;
+            problem = RenameProblem::NameTooLong;
         else if (given.contains(key))
-            problem = PlanProblem::DuplicateInBatch;
+            problem = RenameProblem::DuplicateInBatch;
         else if (outsideBatch.contains(key))
-            problem = PlanProblem::NameTaken;
-        given.insert(key);
+            problem = RenameProblem::NameTaken;
+        given.insert(std::move(key));
         problems.append(problem);
     }
     return problems;
 }
 
-QString problemText(PlanProblem problem)
+} // namespace
+
+QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
+                                  const platform::FolderTraits &traits)
 {
-    switch (problem) {
-    case PlanProblem::None:
-        return QString();
-    case PlanProblem::NameTaken:
-        return QStringLiteral("新文件名已被其他文件占用");
-    case PlanProblem::DuplicateInBatch:
-        return QStringLiteral("新文件名与本批中前面的文件重复");
-    case PlanProblem::NameNotAllowed:
-        return QStringLiteral("文件名不允许");
-    case PlanProblem::NameTooLong:
-        return QStringLiteral("文件名太长");
-    }
-    return QString();
+    return problemsOf(
+        names.size(), [&names](qsizetype k) { return names.newName(k); }, outsideBatch, traits);
+}
+
+QList<RenameProblem> findProblems(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
+                                  const platform::FolderTraits &traits)
+{
+    return problemsOf(
+        newNames.size(), [&newNames](qsizetype k) { return newNames.at(k); }, outsideBatch, traits);
 }

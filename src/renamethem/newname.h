@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "renameproblem.h"
+
 #include "platform/foldertraits.h"
 
 #include <QByteArray>
@@ -17,16 +19,34 @@ std::int32_t renameNumber(std::int32_t start, qsizetype k);
 // The new name of a file: the base text, the number in plain decimal, and
 // the old name's extension.
 QByteArray newFileName(const QString &base, std::int32_t number, const QByteArray &oldName);
-// The same with the base text already in the system's encoding.
-QByteArray newFileName(const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName);
 
-// Why a planned rename would fail, as far as can be seen before applying.
-enum class PlanProblem {
-    None,
-    NameTaken,        // another file, not part of the batch, has the name
-    DuplicateInBatch, // an earlier file of the batch gets the same name
-    NameNotAllowed,   // not a plain file name of the folder
-    NameTooLong,
+// Whether `name` names a file directly inside a folder: not empty, not "."
+// or "..", no folder separator, no NUL byte.
+bool isPlainFileName(const QByteArray &name);
+
+// The new names of a batch: old name k becomes the base text, start + k and
+// its own extension. The one place new names are made: the preview shows
+// them and the run applies them. Each name is made when asked for, so that
+// a long batch costs only the rows that are looked at.
+class NewNames
+{
+public:
+    NewNames() = default;
+    NewNames(const QString &base, std::int32_t start, QList<QByteArray> oldNames);
+
+    qsizetype size() const { return m_oldNames.size(); }
+    const QList<QByteArray> &oldNames() const { return m_oldNames; }
+    const QByteArray &oldName(qsizetype k) const { return m_oldNames.at(k); }
+    QByteArray newName(qsizetype k) const;
+    // The new name as shown: the base text as typed, whatever the system's
+    // spelling of it.
+    QString newNameText(qsizetype k) const;
+
+private:
+    QString m_base;
+    QByteArray m_nativeBase;
+    std::int32_t m_start = 0;
+    QList<QByteArray> m_oldNames;
 };
 
 // The names of a folder (`existing`) that belong to no file of the batch,
@@ -34,10 +54,12 @@ enum class PlanProblem {
 QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames,
                                    const platform::FolderTraits &traits = {});
 
-// Checks each new name against the folder's names outside the batch and
-// against the new names before it, as the folder's file system compares
-// names, and for characters it can't take.
-QList<PlanProblem> checkNewNames(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
-                                 const platform::FolderTraits &traits = {});
-
-QString problemText(PlanProblem problem);
+// What can be seen against each new name before applying: a name that is no
+// file name or too long for the folder's file system, one that an earlier
+// file of the batch gets, one that a file outside the batch has; names
+// compared as the file system compares them.
+QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
+                                  const platform::FolderTraits &traits = {});
+// The same for new names given one by one.
+QList<RenameProblem> findProblems(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
+                                  const platform::FolderTraits &traits = {});

@@ -7,8 +7,6 @@
 #include "runjournal.h"
 #include "runreport.h"
 
-#include "main/mainwindow.h"
-#include "main/shareddata.h"
 #include "platform/application.h"
 #include "platform/fileextension.h"
 #include "platform/foldersnapshot.h"
@@ -20,7 +18,7 @@
 #include "platform/reportview.h"
 #include "platform/strtoint.h"
 #include "platform/updown.h"
-#include "resources/designfont.h"
+#include "resources/design.h"
 #include "resources/pictures.h"
 
 #include <QCloseEvent>
@@ -36,8 +34,6 @@
 TForm2 *Form2 = nullptr;
 
 namespace {
-
-const QString imeName = QStringLiteral("中文 (简体) - 微软拼音");
 
 // The run in progress, finished on the way out when the program ends in
 // the middle of it by a call to exit() (as Qt does when the display goes
@@ -58,12 +54,25 @@ QLabel *fixedLabel(const QString &text, QWidget *parent, const QRect &place, QWi
     return label;
 }
 
+QPushButton *pictureButton(QWidget *owner, const char *name, const QString &caption, Picture image, const QRect &place)
+{
+    auto *button = new QPushButton(caption, owner);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(picture(image));
+    button->setIconSize(QSize(16, 16));
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
+TForm2::TForm2(QList<QByteArray> &renameList, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
+    , rename_list(renameList)
 {
     Form2 = this;
     setObjectName(QStringLiteral("Form2"));
@@ -73,6 +82,29 @@ TForm2::TForm2(QWidget *parent)
     move(191, 34);
     setModal(true);
 
+    buildFields();
+    buildList();
+    BitBtn1 = pictureButton(this, "BitBtn1", QStringLiteral("  应用"), Picture::Apply, QRect(280, 424, 81, 25));
+    BitBtn2 = pictureButton(this, "BitBtn2", QStringLiteral("  退出"), Picture::Close, QRect(400, 424, 73, 25));
+
+    setTabOrder(ComboBox1, Edit1);
+    setTabOrder(Edit1, ListView1);
+    setTabOrder(ListView1, BitBtn3);
+    setTabOrder(BitBtn3, BitBtn4);
+    setTabOrder(BitBtn4, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    platform::connectGuarded(ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
+    platform::connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    platform::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    platform::connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    platform::connectGuarded(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    platform::connectGuarded(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    platform::connectGuarded(ListView1, &platform::ReportView::rowsAreaClicked, this, [this] { ListView1Click(); });
+}
+
+void TForm2::buildFields()
+{
     Panel1 = new platform::Panel(this, platform::Bevel::RaisedOuterLoweredInner);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(24, 8, 521, 113);
@@ -88,13 +120,13 @@ TForm2::TForm2(QWidget *parent)
     // inside it keeps the label's name.
     ComboBox1->setAccessibleDescription(QStringLiteral("文件名"));
     ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("文件名"));
-    platform::setImeName(ComboBox1, imeName, platform::ImeConversion::Close);
+    platform::setImeName(ComboBox1, designInputMethod(), platform::ImeConversion::Close);
 
     Edit1 = new QLineEdit(QStringLiteral("0"), Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(120, 72, 153, 21);
     Edit1->setAccessibleName(QStringLiteral("开始于"));
-    platform::setImeName(Edit1, imeName);
+    platform::setImeName(Edit1, designInputMethod());
 
     UpDown1 = new platform::UpDown(Panel1);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
@@ -107,7 +139,10 @@ TForm2::TForm2(QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = fixedLabel(QStringLiteral("开始于"), Panel1, QRect(56, 72, 44, 13), Edit1);
     Label3->setObjectName(QStringLiteral("Label3"));
+}
 
+void TForm2::buildList()
+{
     Panel2 = new platform::Panel(this, platform::Bevel::RaisedOuterLoweredInner);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(24, 128, 521, 289);
@@ -122,39 +157,10 @@ TForm2::TForm2(QWidget *parent)
     ListView1->setIconSize(QSize(16, 16));
     ListView1->setColumnWidths({200, 50, 0}, RenamePreviewModel::NewName);
 
-    auto pictureButton
-        = [](QWidget *owner, const char *name, const QString &caption, Picture image, const QRect &place) {
-              auto *button = new QPushButton(caption, owner);
-              button->setObjectName(QLatin1String(name));
-              button->setIcon(picture(image));
-              button->setIconSize(QSize(16, 16));
-              button->setGeometry(place);
-              button->setAutoDefault(false);
-              button->setDefault(false);
-              return button;
-          };
     BitBtn3 = pictureButton(Panel2, "BitBtn3", QString(), Picture::ArrowUp, QRect(16, 48, 25, 81));
     BitBtn3->setAccessibleName(QStringLiteral("上移"));
     BitBtn4 = pictureButton(Panel2, "BitBtn4", QString(), Picture::ArrowDown, QRect(16, 160, 25, 81));
     BitBtn4->setAccessibleName(QStringLiteral("下移"));
-    BitBtn1 = pictureButton(this, "BitBtn1", QStringLiteral("  应用"), Picture::Apply, QRect(280, 424, 81, 25));
-    BitBtn2 = pictureButton(this, "BitBtn2", QStringLiteral("  退出"), Picture::Close, QRect(400, 424, 73, 25));
-
-    setTabOrder(ComboBox1, Edit1);
-    setTabOrder(Edit1, ListView1);
-    setTabOrder(ListView1, BitBtn3);
-    setTabOrder(BitBtn3, BitBtn4);
-    setTabOrder(BitBtn4, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-
-    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { platform::guarded([this] { ComboBox1Change(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { Edit1Change(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn3Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn4Click(); }); });
-    connect(ListView1, &platform::ReportView::rowsAreaClicked, this,
-            [this] { platform::guarded([this] { ListView1Click(); }); });
 }
 
 TForm2::~TForm2()
@@ -173,55 +179,19 @@ void TForm2::prepare(const QByteArray &folder)
     m_chosenFiles.clear();
     for (qsizetype k = 0; k < rename_list.size(); ++k)
         m_chosenFiles.insert(rename_list.at(k), files.at(k));
-    m_parts.clear();
-    QList<RenamePreviewModel::Row> rows;
-    rows.reserve(rename_list.size());
-    for (qsizetype k = 0; k < rename_list.size(); ++k)
-        rows.append({partsOf(k).text, QStringLiteral("-->>"), QString(), QString()});
-    ListView1Model->setRows(std::move(rows));
+    ListView1Model->showOldNames(rename_list);
 }
 
-// The parts of entry k of rename_list, worked out again only when the entry
-// has changed (a move swaps two entries).
-const TForm2::NameParts &TForm2::partsOf(qsizetype k)
+NewNames TForm2::newNames() const
 {
-    if (m_parts.size() != rename_list.size())
-        m_parts.resize(rename_list.size());
-    NameParts &parts = m_parts[k];
-    const QByteArray &name = rename_list[k];
-    if (parts.name.isNull() || parts.name != name) {
-        parts.name = name;
-        parts.text = platform::displayName(name);
-        parts.extension = platform::extractFileExt(QByteArrayView(name));
-        parts.extensionText = platform::displayName(parts.extension);
-    }
-    return parts;
+    return NewNames(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list);
 }
 
 void TForm2::preview()
 {
-    const std::int32_t start = platform::StrToInt(Edit1->text());
-    const QString base = ComboBox1->currentText();
-    const QByteArray nativeBase = platform::nativeName(base);
-
-    const qsizetype count = rename_list.size();
-    QList<QByteArray> newNames;
-    newNames.reserve(count);
-    QList<QString> newTexts;
-    newTexts.reserve(count);
-    for (qsizetype k = 0; k < count; ++k) {
-        const NameParts &parts = partsOf(k);
-        const std::int32_t number = renameNumber(start, k);
-        newNames.append(nativeBase + QByteArray::number(number) + parts.extension);
-        newTexts.append(base + QString::number(number) + parts.extensionText);
-    }
-    const QList<PlanProblem> problems = checkNewNames(newNames, m_outsideBatch, m_traits);
-
-    QList<RenamePreviewModel::Row> rows;
-    rows.reserve(count);
-    for (qsizetype k = 0; k < count; ++k)
-        rows.append({m_parts[k].text, QStringLiteral("-->>"), newTexts[k], problemText(problems[k])});
-    ListView1Model->setRows(std::move(rows));
+    NewNames names = newNames();
+    QList<RenameProblem> problems = findProblems(names, m_outsideBatch, m_traits);
+    ListView1Model->showPlan(std::move(names), std::move(problems));
 }
 
 void TForm2::ComboBox1Change()
@@ -317,14 +287,12 @@ bool TForm2::requestStop()
 
 void TForm2::renameits()
 {
-    const std::int32_t start = platform::StrToInt(Edit1->text());
-    const QString base = ComboBox1->currentText();
-
+    // The fields are read once: what is typed during the run changes nothing.
+    const NewNames names = newNames();
     QList<RenamePlanEntry> plan;
-    plan.reserve(rename_list.size());
-    for (qsizetype k = 0; k < rename_list.size(); ++k)
-        plan.append({rename_list[k], newFileName(base, renameNumber(start, k), rename_list[k]),
-                     m_chosenFiles.value(rename_list[k])});
+    plan.reserve(names.size());
+    for (qsizetype k = 0; k < names.size(); ++k)
+        plan.append({names.oldName(k), names.newName(k), m_chosenFiles.value(names.oldName(k))});
 
     QString journalError;
     std::unique_ptr<RunJournal> journal = RunJournal::begin(
@@ -344,7 +312,6 @@ void TForm2::renameits()
     m_running = true;
     m_renaming = true;
     m_stopRequested = false;
-    m_closeRequested = false;
     setRunControlsEnabled(false);
     struct RunEnd
     {
@@ -358,18 +325,18 @@ void TForm2::renameits()
         }
     } runEnd{this};
 
-    ListView1Model->clear();
+    ListView1Model->startRun(names);
     for (qsizetype k = 0; k < plan.size() && !m_stopRequested; ++k) {
         const int row = int(k);
         ListView1Model->appendEmptyRow();
         delay(100);
         if (m_stopRequested)
             break;
-        ListView1Model->setOldName(row, platform::displayName(plan[k].oldName));
+        ListView1Model->showOldName(row);
         delay(100);
         if (m_stopRequested)
             break;
-        ListView1Model->setNewName(row, platform::displayName(plan[k].newName));
+        ListView1Model->showNewName(row);
         run.renameEntry(k);
     }
     run.finish();
@@ -397,15 +364,14 @@ void TForm2::FormClose()
     rename_list.clear();
     BitBtn3->setVisible(true);
     BitBtn4->setVisible(true);
-    if (Form1)
-        Form1->create_listview();
+    if (m_afterClose)
+        m_afterClose();
 }
 
 void TForm2::closeEvent(QCloseEvent *event)
 {
     if (m_running) {
-        // The run goes on; the dialog closes once it has ended.
-        m_closeRequested = true;
+        // The run goes on, and closes the dialog once it has ended.
         event->ignore();
         return;
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class NewNames;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +32,9 @@ class TForm2 final : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    // `renameList` is the batch-rename command's list of names, which the
+    // dialog shows, reorders and renames.
+    explicit TForm2(QList<QByteArray> &renameList, QWidget *parent = nullptr);
     ~TForm2() override;
     TForm2(const TForm2 &) = delete;
     TForm2 &operator=(const TForm2 &) = delete;
@@ -57,7 +60,9 @@ public:
     void ListView1Click();
     void FormClose();
 
-    bool isRunning() const { return m_running; }
+    // The last of the closing steps: the main window lists the folder anew.
+    void setAfterClose(std::function<void()> afterClose) { m_afterClose = std::move(afterClose); }
+
     // Ends the renaming in progress after the step it is at: what waits
     // under a temporary name goes back, the journal is closed, and
     // stoppedOnRequest() follows instead of the completion box. False when
@@ -70,6 +75,7 @@ public:
     // Tests replace the pause of a run to keep it short.
     void setPauseForTesting(std::function<void(int)> pause) { m_pause = std::move(pause); }
 
+    QList<QByteArray> &rename_list;
     QByteArray file_dir;
 
     platform::Panel *Panel1 = nullptr;
@@ -94,28 +100,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildFields();
+    void buildList();
     void setRunControlsEnabled(bool enabled);
+    // The new names of the batch as the fields give them now.
+    NewNames newNames() const;
     void reportRun(const RenameRun &run);
-
-    // What the preview needs of each name, kept while the names stay.
-    struct NameParts
-    {
-        QByteArray name;
-        QString text;
-        QByteArray extension;
-        QString extensionText;
-    };
-    const NameParts &partsOf(qsizetype k);
 
     QSet<QByteArray> m_outsideBatch;
     platform::FolderTraits m_traits;
     QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;
     QByteArray m_journalFolder;
+    bool m_running = false;
     bool m_renaming = false;
     bool m_stopRequested = false;
-    QList<NameParts> m_parts;
-    bool m_running = false;
-    bool m_closeRequested = false;
+    std::function<void()> m_afterClose;
     std::function<void(int)> m_pause;
 };
 

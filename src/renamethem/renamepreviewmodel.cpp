@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "renamepreviewmodel.h"
 
+#include "platform/nativename.h"
 #include "resources/pictures.h"
 
 #include <QBrush>
 #include <QColor>
+
+#include <utility>
 
 namespace {
 const QString arrowText = QStringLiteral("-->>");
@@ -16,42 +19,99 @@ RenamePreviewModel::RenamePreviewModel(QObject *parent)
 {
 }
 
-void RenamePreviewModel::setRows(QList<Row> rows)
+void RenamePreviewModel::showOldNames(QList<QByteArray> oldNames)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_names = NewNames(QString(), 0, std::move(oldNames));
+    m_problems.clear();
+    m_rows = int(m_names.size());
+    m_newNamesKnown = false;
+    m_lastRowStage = Stage::Whole;
+    endResetModel();
+}
+
+void RenamePreviewModel::showPlan(NewNames names, QList<RenameProblem> problems)
+{
+    beginResetModel();
+    m_names = std::move(names);
+    m_problems = std::move(problems);
+    m_rows = int(m_names.size());
+    m_newNamesKnown = true;
+    m_lastRowStage = Stage::Whole;
     endResetModel();
 }
 
 void RenamePreviewModel::clear()
 {
-    setRows({});
+    showOldNames({});
+}
+
+void RenamePreviewModel::startRun(NewNames names)
+{
+    beginResetModel();
+    m_names = std::move(names);
+    m_problems.clear();
+    m_rows = 0;
+    m_newNamesKnown = true;
+    m_lastRowStage = Stage::Whole;
+    endResetModel();
 }
 
 void RenamePreviewModel::appendEmptyRow()
 {
-    const int row = int(m_rows.size());
-    beginInsertRows(QModelIndex(), row, row);
-    m_rows.append(Row{});
+    if (m_rows >= m_names.size())
+        return;
+    beginInsertRows(QModelIndex(), m_rows, m_rows);
+    ++m_rows;
+    m_lastRowStage = Stage::Empty;
     endInsertRows();
 }
 
-void RenamePreviewModel::setOldName(int row, const QString &oldName)
+void RenamePreviewModel::showOldName(int row)
 {
-    m_rows[row].oldName = oldName;
-    m_rows[row].arrow = arrowText;
+    if (row != m_rows - 1)
+        return;
+    m_lastRowStage = Stage::OldName;
     Q_EMIT dataChanged(index(row, OldName), index(row, Arrow));
 }
 
-void RenamePreviewModel::setNewName(int row, const QString &newName)
+void RenamePreviewModel::showNewName(int row)
 {
-    m_rows[row].newName = newName;
+    if (row != m_rows - 1)
+        return;
+    m_lastRowStage = Stage::Whole;
     Q_EMIT dataChanged(index(row, NewName), index(row, NewName));
+}
+
+RenameProblem RenamePreviewModel::problem(int row) const
+{
+    return row >= 0 && row < m_problems.size() ? m_problems.at(row) : RenameProblem::None;
+}
+
+RenamePreviewModel::Stage RenamePreviewModel::stageOf(int row) const
+{
+    const Stage whole = m_newNamesKnown ? Stage::Whole : Stage::OldName;
+    return row == m_rows - 1 ? std::min(whole, m_lastRowStage) : whole;
+}
+
+QString RenamePreviewModel::textOf(int row, int column) const
+{
+    const Stage stage = stageOf(row);
+    switch (column) {
+    case OldName:
+        return stage >= Stage::OldName ? platform::displayName(m_names.oldName(row)) : QString();
+    case Arrow:
+        return stage >= Stage::OldName ? arrowText : QString();
+    case NewName:
+        return stage == Stage::Whole ? m_names.newNameText(row) : QString();
+    default:
+        return {};
+    }
 }
 
 int RenamePreviewModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int RenamePreviewModel::columnCount(const QModelIndex &parent) const
@@ -61,38 +121,30 @@ int RenamePreviewModel::columnCount(const QModelIndex &parent) const
 
 QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_rows)
         return {};
-    const Row &row = m_rows[index.row()];
+    const int row = index.row();
+    const RenameProblem marked = problem(row);
     switch (role) {
     case Qt::DisplayRole:
-        switch (index.column()) {
-        case OldName:
-            return row.oldName;
-        case Arrow:
-            return row.arrow;
-        case NewName:
-            return row.newName;
-        default:
-            return {};
-        }
+        return textOf(row, index.column());
     case Qt::DecorationRole:
-        return index.column() == OldName && !row.arrow.isEmpty() ? QVariant(m_rowIcon) : QVariant();
+        return index.column() == OldName ? QVariant(m_rowIcon) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == Arrow ? QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter)
                                        : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        if (!row.problem.isEmpty() && index.column() == NewName)
+        if (marked != RenameProblem::None && index.column() == NewName)
             return QBrush(QColor(0xb0, 0x00, 0x00));
         return {};
     case Qt::BackgroundRole:
-        if (!row.problem.isEmpty())
+        if (marked != RenameProblem::None)
             return QBrush(QColor(0xff, 0xe4, 0xe1));
         return {};
     case Qt::ToolTipRole:
-        if (!row.problem.isEmpty())
-            return row.problem;
-        return index.column() == NewName ? row.newName : row.oldName;
+        if (marked != RenameProblem::None)
+            return problemText(marked);
+        return textOf(row, index.column() == NewName ? NewName : OldName);
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "renamerun.h"
 
+#include "newname.h"
 #include "runjournal.h"
 #include "temporarynames.h"
 
@@ -17,62 +18,28 @@ namespace {
 // How many temporary names are tried before the run gives up on finding a free one.
 constexpr int temporaryAttempts = 100;
 
-RenameFailure failureFrom(platform::RenameError error)
+RenameProblem problemFrom(platform::RenameError error)
 {
     switch (error) {
     case platform::RenameError::None:
-        return RenameFailure::None;
+        return RenameProblem::None;
     case platform::RenameError::TargetExists:
-        return RenameFailure::NameTaken;
+        return RenameProblem::NameTaken;
     case platform::RenameError::SourceGone:
-        return RenameFailure::FileGone;
+        return RenameProblem::FileGone;
     case platform::RenameError::NotAllowed:
-        return RenameFailure::NameNotAllowed;
+        return RenameProblem::NameNotAllowed;
     case platform::RenameError::NoPermission:
-        return RenameFailure::NoPermission;
+        return RenameProblem::NoPermission;
     case platform::RenameError::NameTooLong:
-        return RenameFailure::NameTooLong;
+        return RenameProblem::NameTooLong;
     case platform::RenameError::Other:
         break;
     }
-    return RenameFailure::Other;
+    return RenameProblem::Other;
 }
 
 } // namespace
-
-QString failureText(RenameFailure failure)
-{
-    switch (failure) {
-    case RenameFailure::None:
-        return {};
-    case RenameFailure::NameTaken:
-        return QStringLiteral("新文件名已被其他文件占用");
-    case RenameFailure::FileGone:
-        return QStringLiteral("文件已不存在");
-    case RenameFailure::NameNotAllowed:
-        return QStringLiteral("文件名不允许");
-    case RenameFailure::NoPermission:
-        return QStringLiteral("没有权限");
-    case RenameFailure::NameTooLong:
-        return QStringLiteral("文件名太长");
-    case RenameFailure::AlreadyRenamed:
-        return QStringLiteral("同一文件在本批中列了两次，已按前面的一项改名");
-    case RenameFailure::Other:
-        break;
-    }
-    return QStringLiteral("系统拒绝改名");
-}
-
-bool isPlainFileName(const QByteArray &name)
-{
-    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
-        return false;
-#ifdef Q_OS_WIN
-    if (name.contains('\\') || name.contains(':'))
-        return false;
-#endif
-    return true;
-}
 
 QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QList<QByteArray> &names)
 {
@@ -220,15 +187,15 @@ void RenameRun::renameEntry(qsizetype k)
         return; // renamed already, in the turn of an entry before it
     const RenamePlanEntry &entry = m_plan.at(k);
     if (!isPlainFileName(entry.oldName) || !isPlainFileName(entry.newName)) {
-        fail(k, RenameFailure::NameNotAllowed);
+        fail(k, RenameProblem::NameNotAllowed);
         return;
     }
     if (const qsizetype first = m_firstListing.at(k); first >= 0 && m_outcomes.at(first).renamed) {
-        fail(k, RenameFailure::AlreadyRenamed);
+        fail(k, RenameProblem::AlreadyRenamed);
         return;
     }
     if (!holds(k, entry.oldName)) {
-        fail(k, RenameFailure::FileGone);
+        fail(k, RenameProblem::FileGone);
         return;
     }
     if (entry.oldName == entry.newName) {
@@ -333,13 +300,13 @@ void RenameRun::renameInPlace(qsizetype k)
         renameThroughTemporary(k, {k});
         return;
     }
-    fail(k, failureFrom(error));
+    fail(k, problemFrom(error));
 }
 
 void RenameRun::renameThroughTemporary(qsizetype k, const QList<qsizetype> &followers)
 {
     if (const platform::RenameError parked = park(k); parked != platform::RenameError::None) {
-        fail(k, failureFrom(parked));
+        fail(k, problemFrom(parked));
         return;
     }
     moveFollowers(followers);
@@ -352,7 +319,7 @@ void RenameRun::renameThroughTemporary(qsizetype k, const QList<qsizetype> &foll
         platform::syncFolder(m_folder);
         return;
     }
-    fail(k, failureFrom(error));
+    fail(k, problemFrom(error));
 }
 
 platform::RenameError RenameRun::park(qsizetype k)
@@ -411,21 +378,21 @@ void RenameRun::settleRenamed(qsizetype k)
     m_givenKeys.insert(keyOf(m_plan.at(k).newName));
     RenameOutcome &outcome = m_outcomes[k];
     outcome.renamed = true;
-    outcome.failure = RenameFailure::None;
+    outcome.failure = RenameProblem::None;
     outcome.finalName = m_plan.at(k).newName;
 }
 
-void RenameRun::fail(qsizetype k, RenameFailure failure)
+void RenameRun::fail(qsizetype k, RenameProblem failure)
 {
     m_state[k] = State::Settled;
     RenameOutcome &outcome = m_outcomes[k];
     outcome.renamed = false;
     outcome.failure = failure;
     // A file listed twice was last moved, and seen, by its first entry.
-    const qsizetype mover = failure == RenameFailure::AlreadyRenamed ? m_firstListing.at(k) : k;
+    const qsizetype mover = failure == RenameProblem::AlreadyRenamed ? m_firstListing.at(k) : k;
     if (m_temporary.at(k))
         putBackFromTemporary(k);
-    else if (failure == RenameFailure::FileGone || !holds(mover, outcome.finalName))
+    else if (failure == RenameProblem::FileGone || !holds(mover, outcome.finalName))
         outcome.finalName.clear(); // not where the run last saw it: gone, as far as the run can tell
 }
 

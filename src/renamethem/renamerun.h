@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "renameproblem.h"
 #include "renamestep.h"
 
 #include "platform/filerename.h"
@@ -17,24 +18,13 @@
 
 class RunJournal;
 
-enum class RenameFailure {
-    None,
-    NameTaken,      // another file has the new name
-    FileGone,       // the file is no longer there under the name it was listed with
-    NameNotAllowed, // the new name is not a file name of the folder, or the system refuses it
-    NoPermission,
-    NameTooLong,
-    AlreadyRenamed, // the file was listed twice, and an earlier entry has renamed it
-    Other,
-};
-
 // What became of one entry of a run.
 struct RenameOutcome
 {
     QByteArray oldName;
     QByteArray newName;
     bool renamed = false; // the file has its new name (also when it had it already)
-    RenameFailure failure = RenameFailure::None;
+    RenameProblem failure = RenameProblem::None;
     // The name the file has in the folder now: the new name, the old one, or
     // a name made from the old one when that went to another file of the
     // run; empty when the file is gone.
@@ -42,13 +32,6 @@ struct RenameOutcome
     // The file is still under a temporary name: every way back was refused.
     bool hidden = false;
 };
-
-// The reason as the user reads it; empty for None.
-QString failureText(RenameFailure failure);
-
-// Whether `name` names a file directly inside a folder: not empty, not "."
-// or "..", no folder separator, no NUL byte.
-bool isPlainFileName(const QByteArray &name);
 
 // The files that `names` hold in `folder` now, to go with a plan.
 QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QList<QByteArray> &names);
@@ -136,7 +119,7 @@ private:
     platform::RenameError park(qsizetype k);
     void putBackFromTemporary(qsizetype k);
     void settleRenamed(qsizetype k);
-    void fail(qsizetype k, RenameFailure failure);
+    void fail(qsizetype k, RenameProblem failure);
     // The file under `from` is now under `to` (empty: gone): every outcome
     // that said where it was follows it, also those of entries that listed
     // the same file.

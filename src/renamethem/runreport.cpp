@@ -29,7 +29,7 @@ RunReport describeRun(const QList<RenameOutcome> &outcomes, int listedAtMost)
         }
         ++listed;
         report.text += QStringLiteral("\n  ") + platform::displayName(outcome.oldName) + QStringLiteral(" → ")
-            + platform::displayName(outcome.newName) + QStringLiteral("：") + failureText(outcome.failure);
+            + platform::displayName(outcome.newName) + QStringLiteral("：") + problemText(outcome.failure);
         if (outcome.finalName.isEmpty())
             continue;
         if (outcome.hidden)

@@ -12,13 +12,13 @@
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
 #include "platform/strtoint.h"
-#include "rename/folderstate.h"
 #include "renamethem/newname.h"
 #include "renamethem/renamedialog.h"
 #include "renamethem/renamepreviewmodel.h"
 #include "renamethem/renamerun.h"
 #include "renamethem/runreport.h"
-#include "testsupport/fixturefolder.h"
+#include "testsupport/folderstate.h"
+#include "testsupport/windowfixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -97,7 +97,7 @@ private Q_SLOTS:
     void nothingLeavesTheFolder();
 
 private:
-    void openMainWindow(const QByteArray &folder);
+    void openMainWindow(const QByteArray &relative = {});
     void selectAll();
     QList<QByteArray> listedNatives() const;
     // Opens the dialog for every row, sets both fields, runs `during` while
@@ -106,47 +106,31 @@ private:
                                       const std::function<void()> &during = {});
     QString completionText() const;
 
-    std::unique_ptr<FixtureFolder> m_folder;
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<TAboutBox> m_about;
-    QList<platform::MessageRequest> m_messages;
-    QString m_savedCurrent;
+    std::unique_ptr<WindowFixture> m_fixture;
+    FixtureFolder *m_folder = nullptr;
+    TForm1 *m_form1 = nullptr;
+    TForm2 *m_form2 = nullptr;
 };
 
 void TestBadInput::init()
 {
-    m_savedCurrent = QDir::currentPath();
-    m_folder = std::make_unique<FixtureFolder>();
-    QVERIFY(m_folder->isValid());
-    m_messages.clear();
-    platform::setApplicationTitle(QStringLiteral("Quillox 1.0 版  Tamsor"));
-    platform::setMessageHandler([this](const platform::MessageRequest &request) {
-        m_messages.append(request);
-        return request.buttons == platform::MessageButtons::YesNo ? platform::MessageResult::Yes
-                                                                  : platform::MessageResult::Ok;
-    });
+    m_fixture = std::make_unique<WindowFixture>();
+    m_folder = &m_fixture->folder();
 }
 
 void TestBadInput::cleanup()
 {
-    m_about.reset();
-    m_form2.reset();
-    m_form1.reset();
-    rename_list.clear();
-    list_files.clear();
-    platform::setMessageHandler({});
-    QDir::setCurrent(m_savedCurrent);
-    m_folder.reset();
+    m_form1 = nullptr;
+    m_form2 = nullptr;
+    m_folder = nullptr;
+    m_fixture.reset();
 }
 
-void TestBadInput::openMainWindow(const QByteArray &folder)
+void TestBadInput::openMainWindow(const QByteArray &relative)
 {
-    QVERIFY(QDir::setCurrent(QFile::decodeName(folder)));
-    m_form1 = std::make_unique<TForm1>();
-    m_form2 = std::make_unique<TForm2>();
-    m_form2->setPauseForTesting([](int) { platform::processMessages(); });
-    m_about = std::make_unique<TAboutBox>();
+    m_fixture->openWindows(relative);
+    m_form1 = m_fixture->form1();
+    m_form2 = m_fixture->form2();
 }
 
 void TestBadInput::selectAll()
@@ -172,14 +156,15 @@ QList<RenamePlanEntry> TestBadInput::applyToAll(const QString &base, const QStri
 {
     selectAll();
     QList<RenamePlanEntry> plan;
-    QTimer::singleShot(0, m_form2.get(), [&] {
+    bool fieldsTaken = false;
+    QTimer::singleShot(0, m_form2, [&] {
         m_form2->ComboBox1->setEditText(base);
         m_form2->Edit1->setText(start);
-        QCOMPARE(m_form2->ComboBox1->currentText(), base);
-        QCOMPARE(m_form2->Edit1->text(), start);
+        fieldsTaken = m_form2->ComboBox1->currentText() == base && m_form2->Edit1->text() == start;
         if (const auto number = platform::tryStrToInt(start)) {
-            for (qsizetype k = 0; k < rename_list.size(); ++k)
-                plan.append({rename_list[k], newFileName(base, renameNumber(*number, k), rename_list[k]), {}});
+            const NewNames names(base, *number, rename_list);
+            for (qsizetype k = 0; k < names.size(); ++k)
+                plan.append({names.oldName(k), names.newName(k), {}});
         }
         if (during)
             during();
@@ -188,12 +173,14 @@ QList<RenamePlanEntry> TestBadInput::applyToAll(const QString &base, const QStri
             m_form2->close(); // the run was refused; the test goes on with the dialog closed
     });
     m_form1->N12Click();
+    if (!fieldsTaken)
+        QTest::qFail("the dialog's fields did not take the texts typed", __FILE__, __LINE__);
     return plan;
 }
 
 QString TestBadInput::completionText() const
 {
-    for (const platform::MessageRequest &message : m_messages) {
+    for (const platform::MessageRequest &message : m_fixture->messages()) {
         if (message.title == QStringLiteral("完成信息"))
             return message.text;
     }
@@ -229,7 +216,7 @@ void TestBadInput::oddNamesAreListedAndRenamed()
 
     for (const QByteArray &name : std::as_const(names))
         QVERIFY2(m_folder->addFileWithContent(name, was(name)), name.constData());
-    openMainWindow(m_folder->path());
+    openMainWindow();
     QList<QByteArray> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(listedNatives(), sorted);
@@ -258,7 +245,7 @@ void TestBadInput::specialFilesAreNotListed()
     QVERIFY(m_folder->addLink("to-a.txt", "a.txt"));
     // Listing, sizes and dates look at the pipe and the socket without
     // opening them: a pipe opened for reading would wait for a writer.
-    openMainWindow(m_folder->path());
+    openMainWindow();
     QCOMPARE(listedNatives(), (QList<QByteArray>{"a.txt", "to-a.txt"}));
 
     applyToAll(QStringLiteral("n"), QStringLiteral("0"));
@@ -289,7 +276,7 @@ void TestBadInput::folderGoneWhileShown()
     QVERIFY(m_folder->addFolder("shown"));
     QVERIFY(m_folder->addFileWithContent("shown/a.txt", was("a.txt")));
     QVERIFY(m_folder->addFileWithContent("shown/b.txt", was("b.txt")));
-    openMainWindow(m_folder->pathOf("shown"));
+    openMainWindow("shown");
     QCOMPARE(m_form1->ListView1Model->rowCount(), 2);
 
     const auto takeAway = [this, renamed] {
@@ -305,7 +292,7 @@ void TestBadInput::folderGoneWhileShown()
         selectAll();
         takeAway();
         m_form1->BitBtn1Click(); // refresh
-        QCOMPARE(m_messages.size(), 0);
+        QCOMPARE(m_fixture->messages().size(), 0);
         if (m_form1->ListView1Model->rowCount() < 2)
             return; // nothing left to rename, and nothing lost
     }
@@ -336,7 +323,7 @@ void TestBadInput::fileReplacedBeforeItsTurn()
 
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         QVERIFY(m_folder->addFileWithContent(name, was(name)));
-    openMainWindow(m_folder->path());
+    openMainWindow();
     // The pauses before a file's rename: two per file; the third is the
     // first pause of b.txt's row.
     int pauses = 0;
@@ -394,7 +381,7 @@ void TestBadInput::readOnlyFolder()
             run.renameEntry(1);
             run.finish();
             for (const RenameOutcome &outcome : run.outcomes())
-                answer += (outcome.failure == RenameFailure::NoPermission ? "NoPermission " : "other ")
+                answer += (outcome.failure == RenameProblem::NoPermission ? "NoPermission " : "other ")
                     + outcome.finalName + ';';
             answer += describeRun(run.outcomes()).text.toUtf8();
         }
@@ -429,12 +416,14 @@ void TestBadInput::longBaseText()
 {
     QVERIFY(m_folder->addFileWithContent("a.txt", was("a.txt")));
     QVERIFY(m_folder->addFileWithContent("b.txt", was("b.txt")));
-    openMainWindow(m_folder->path());
+    openMainWindow();
     const QString base(10000, u'长');
-    applyToAll(base, QStringLiteral("0"), [this] {
-        for (const RenamePreviewModel::Row &row : m_form2->ListView1Model->rows())
-            QCOMPARE(row.problem, problemText(PlanProblem::NameTooLong));
+    QList<RenameProblem> marked;
+    applyToAll(base, QStringLiteral("0"), [&] {
+        for (int row = 0; row < m_form2->ListView1Model->rowCount(); ++row)
+            marked.append(m_form2->ListView1Model->problem(row));
     });
+    QCOMPARE(marked, QList<RenameProblem>(2, RenameProblem::NameTooLong));
     const QString report = completionText();
     QVERIFY2(report.contains(QStringLiteral("已改名 0 个")), qPrintable(report.left(200)));
     QCOMPARE(report.count(QStringLiteral("：文件名太长")), 2);
@@ -462,7 +451,7 @@ void TestBadInput::longStartNumberText()
 
     QVERIFY(m_folder->addFileWithContent("a.txt", was("a.txt")));
     QVERIFY(m_folder->addFileWithContent("b.txt", was("b.txt")));
-    openMainWindow(m_folder->path());
+    openMainWindow();
     applyToAll(QString(), start);
 
     QList<QByteArray> expected;
@@ -471,10 +460,10 @@ void TestBadInput::longStartNumberText()
     if (newNames.isEmpty()) {
         // An error box for the edit and one for the apply; nothing renamed.
         const QString error = u'\'' + start + QStringLiteral("' is not a valid integer value.");
-        QCOMPARE(m_messages.count(), 3); // error, confirmation, error
-        QCOMPARE(m_messages[0].text, error);
-        QCOMPARE(m_messages[0].icon, platform::MessageIcon::Stop);
-        QCOMPARE(m_messages[2].text, error);
+        QCOMPARE(m_fixture->messages().count(), 3); // error, confirmation, error
+        QCOMPARE(m_fixture->messages()[0].text, error);
+        QCOMPARE(m_fixture->messages()[0].icon, platform::MessageIcon::Stop);
+        QCOMPARE(m_fixture->messages()[2].text, error);
         QVERIFY(completionText().isEmpty());
         expected = {"a.txt", "b.txt"};
     } else {
@@ -504,7 +493,7 @@ void TestBadInput::namesTheSystemRefuses()
     QVERIFY(m_folder->addFolder("shown/sub"));
     QVERIFY(m_folder->addFileWithContent("shown/a.txt", was("a.txt")));
     QVERIFY(m_folder->addFileWithContent("shown/b.txt", was("b.txt")));
-    openMainWindow(m_folder->pathOf("shown"));
+    openMainWindow("shown");
     applyToAll(base, QStringLiteral("0"));
 
     const QString report = completionText();
@@ -547,7 +536,7 @@ void TestBadInput::nothingLeavesTheFolder()
     QVERIFY(m_folder->addFolder("shown"));
     for (const QByteArray &name : std::as_const(names))
         QVERIFY(m_folder->addFileWithContent("shown/" + name, was(name)));
-    openMainWindow(m_folder->pathOf("shown"));
+    openMainWindow("shown");
     const QList<RenamePlanEntry> plan = applyToAll(base, QStringLiteral("0"));
     QCOMPARE(plan.size(), names.size());
 

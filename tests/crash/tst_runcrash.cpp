@@ -13,7 +13,6 @@
 //   QUILLOX_CRASH_PLANS=1000   that many random plans as well (none unless set)
 //   QUILLOX_CRASH_SEED=N       the random plans start at seed N (1 unless set)
 #include "platform/filelistbox.h"
-#include "rename/folderstate.h"
 #include "renamethem/newname.h"
 #include "renamethem/renamerun.h"
 #include "renamethem/runjournal.h"
@@ -22,6 +21,7 @@
 #include "renamethem/temporarynames.h"
 #include "testsupport/fixturefolder.h"
 #include "testsupport/folderrights.h"
+#include "testsupport/folderstate.h"
 
 #include <QDir>
 #include <QFile>

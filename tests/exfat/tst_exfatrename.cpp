@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/filerename.h"
 #include "platform/foldertraits.h"
-#include "rename/folderstate.h"
 #include "renamethem/newname.h"
 #include "renamethem/renamerun.h"
+#include "testsupport/folderstate.h"
 #include "testsupport/outcomewords.h"
 
 #include <QDir>
@@ -163,23 +163,6 @@ QByteArray errorWord(RenameError error)
         break;
     }
     return "Other";
-}
-
-QByteArray problemWord(PlanProblem problem)
-{
-    switch (problem) {
-    case PlanProblem::None:
-        return "None";
-    case PlanProblem::NameTaken:
-        return "NameTaken";
-    case PlanProblem::DuplicateInBatch:
-        return "DuplicateInBatch";
-    case PlanProblem::NameNotAllowed:
-        return "NameNotAllowed";
-    case PlanProblem::NameTooLong:
-        return "NameTooLong";
-    }
-    return "?";
 }
 
 QSet<QByteArray> nameSet(const QList<QByteArray> &names)
@@ -492,8 +475,8 @@ void TestExfatRename::preview()
     }
 
     QList<QByteArray> got;
-    for (const PlanProblem problem :
-         checkNewNames(newNames, namesOutsideBatch(nameSet(existing), oldNames, traits), traits))
+    for (const RenameProblem problem :
+         findProblems(newNames, namesOutsideBatch(nameSet(existing), oldNames, traits), traits))
         got.append(problemWord(problem));
     QCOMPARE(got, problems);
 }

@@ -13,7 +13,7 @@
 #include "platform/filesystem.h"
 #include "platform/filtercombobox.h"
 #include "platform/messagebox.h"
-#include "testsupport/fixturefolder.h"
+#include "testsupport/windowfixture.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -100,23 +100,16 @@ private:
     QStringList listedNames() const;
     void verifyShown(const QByteArray &folder);
 
-    std::unique_ptr<FixtureFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
+    FixtureFolder *m_folder = nullptr;
     QByteArray m_root; // the fixture, as the system reports it
-    std::unique_ptr<TForm1> m_form;
-    QList<platform::MessageRequest> m_messages;
-    QString m_savedCurrent;
+    TForm1 *m_form = nullptr;
 };
 
 void TestNavigation::init()
 {
-    m_savedCurrent = QDir::currentPath();
-    m_messages.clear();
-    platform::setMessageHandler([this](const platform::MessageRequest &request) {
-        m_messages.append(request);
-        return platform::MessageResult::Ok;
-    });
-
-    m_folder = std::make_unique<FixtureFolder>();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_folder = &m_fixture->folder();
     QVERIFY(m_folder->isValid());
     m_root = canonical(m_folder->path());
     QVERIFY(m_folder->addFile("up.txt"));
@@ -132,19 +125,17 @@ void TestNavigation::init()
 
 void TestNavigation::cleanup()
 {
-    m_form.reset();
-    list_files.clear();
-    platform::setMessageHandler({});
-    QDir::setCurrent(m_savedCurrent);
-    m_folder.reset();
+    m_form = nullptr;
+    m_folder = nullptr;
+    m_fixture.reset();
 }
 
 void TestNavigation::openMainWindow()
 {
-    QVERIFY(QDir::setCurrent(QFile::decodeName(at("start"))));
-    m_form = std::make_unique<TForm1>();
+    m_fixture->openWindows("start");
+    m_form = m_fixture->form1();
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 // Two more volumes inside the fixture, beside the root.
@@ -229,7 +220,7 @@ void TestNavigation::verifyShown(const QByteArray &folder)
     QCOMPARE(platform::currentFolder(), folder);
     QCOMPARE(pane()->currentRow(), pane()->currentFolderRow());
     QCOMPARE(pane()->folderOf(pane()->currentFolderRow()), folder);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 void TestNavigation::startsOnTheWorkingFolderAndBuildsOnce()
@@ -361,7 +352,7 @@ void TestNavigation::opening()
     QCOMPARE(listedNames(), names);
     if (rebuilds > 0)
         QCOMPARE(pane()->currentRow(), pane()->currentFolderRow());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 void TestNavigation::folderThatCannotBeEntered_data()
@@ -652,7 +643,7 @@ void TestNavigation::filterTypeAhead()
     QCOMPARE(field->lineEdit()->selectedText(), selected);
     QCOMPARE(m_form->FileListBox1.mask(), text);
     QCOMPARE(listedNames(), names);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 void TestNavigation::choosingAFilterInTheListRebuildsOnce()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The order of the listing under the C locale (LANG=C.UTF-8).
+// The order of the listing, in the C locale and in a Chinese one.
 #include "platform/filelistbox.h"
 #include "platform/namecollator.h"
 #include "testsupport/fixturefolder.h"
@@ -12,36 +12,47 @@ class TestNameOrder : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void systemLocaleIsC();
     void order_data();
     void order();
     void compare_data();
     void compare();
 };
 
-void TestNameOrder::systemLocaleIsC()
-{
-    QCOMPARE(QLocale::system().language(), QLocale::C);
-}
-
 void TestNameOrder::order_data()
 {
+    QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("letter case is ignored") << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"),
-                                                           QStringLiteral("c.txt"), QStringLiteral("D.txt")};
-    QTest::newRow("digits compare as characters")
-        << QStringList{QStringLiteral("a1"), QStringLiteral("a10"), QStringLiteral("a100"), QStringLiteral("a2")};
-    QTest::newRow("digits as characters with letter case mixed")
-        << QStringList{QStringLiteral("file10.txt"), QStringLiteral("File2.txt"), QStringLiteral("FILE3.txt")};
-    QTest::newRow("a name before its longer namesakes")
-        << QStringList{QStringLiteral("ab"), QStringLiteral("AB.txt"), QStringLiteral("abc")};
-    QTest::newRow("upper-case letters after lower-case ones when ignoring case")
-        << QStringList{QStringLiteral("alpha"), QStringLiteral("Zulu"), QStringLiteral("zz")};
+    const QLocale c = QLocale::c();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QTest::newRow("C: letter case is ignored") << c
+                                               << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"),
+                                                              QStringLiteral("c.txt"), QStringLiteral("D.txt")};
+    QTest::newRow("C: digits compare as characters")
+        << c << QStringList{QStringLiteral("a1"), QStringLiteral("a10"), QStringLiteral("a100"), QStringLiteral("a2")};
+    QTest::newRow("C: digits as characters with letter case mixed")
+        << c << QStringList{QStringLiteral("file10.txt"), QStringLiteral("File2.txt"), QStringLiteral("FILE3.txt")};
+    QTest::newRow("C: a name before its longer namesakes")
+        << c << QStringList{QStringLiteral("ab"), QStringLiteral("AB.txt"), QStringLiteral("abc")};
+    QTest::newRow("C: upper-case letters after lower-case ones when ignoring case")
+        << c << QStringList{QStringLiteral("alpha"), QStringLiteral("Zulu"), QStringLiteral("zz")};
+    // 阿 a, 北 bei, 成 cheng, 上 shang, 张 zhang, 中 zhong: by code point the
+    // order would be 上 中 北 张 成 阿.
+    QTest::newRow("Chinese: names by pinyin")
+        << chinese << QStringList{QStringLiteral("阿里.txt"), QStringLiteral("北京.txt"), QStringLiteral("成都.txt"),
+                                  QStringLiteral("上海.txt"), QStringLiteral("张三.txt"), QStringLiteral("中国.txt")};
+    QTest::newRow("Chinese: same first syllable, then the second (hai before jing)")
+        << chinese << QStringList{QStringLiteral("北海.txt"), QStringLiteral("北京.txt")};
+    QTest::newRow("Chinese: letter case is ignored")
+        << chinese << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("c.txt")};
+    QTest::newRow("Chinese: digits compare as characters")
+        << chinese
+        << QStringList{QStringLiteral("照片1.jpg"), QStringLiteral("照片10.jpg"), QStringLiteral("照片2.jpg")};
 }
 
 void TestNameOrder::order()
 {
+    QFETCH(QLocale, locale);
     QFETCH(QStringList, expected);
 
     FixtureFolder folder;
@@ -56,7 +67,7 @@ void TestNameOrder::order()
         QVERIFY(folder.addFile(name));
     QVERIFY(QDir::setCurrent(QFile::decodeName(folder.path())));
 
-    platform::FileListBox list;
+    platform::FileListBox list(locale);
     list.update();
     QStringList listed;
     for (const platform::ListedName &name : list.items())

@@ -65,11 +65,11 @@ void TestNewName::problems_data()
     // (letter case does not matter, some characters are forbidden).
     QTest::addColumn<QByteArray>("fileSystem");
 
-    const auto None = int(PlanProblem::None);
-    const auto Taken = int(PlanProblem::NameTaken);
-    const auto Duplicate = int(PlanProblem::DuplicateInBatch);
-    const auto NotAllowed = int(PlanProblem::NameNotAllowed);
-    const auto TooLong = int(PlanProblem::NameTooLong);
+    const auto None = int(RenameProblem::None);
+    const auto Taken = int(RenameProblem::NameTaken);
+    const auto Duplicate = int(RenameProblem::DuplicateInBatch);
+    const auto NotAllowed = int(RenameProblem::NameNotAllowed);
+    const auto TooLong = int(RenameProblem::NameTooLong);
 
     QTest::newRow("free names") << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"0.txt", "1.txt"}
                                 << QList<QByteArray>{"a.txt", "b.txt"} << QList<int>{None, None} << QByteArray();
@@ -132,10 +132,10 @@ void TestNewName::problems()
     QFETCH(QByteArray, fileSystem);
     platform::FolderTraits traits;
     traits.caseInsensitive = traits.windowsNames = fileSystem == "windows";
-    const QList<PlanProblem> problems = checkNewNames(
+    const QList<RenameProblem> problems = findProblems(
         newNames, namesOutsideBatch(QSet<QByteArray>(existing.cbegin(), existing.cend()), oldNames, traits), traits);
     QList<int> actual;
-    for (PlanProblem p : problems)
+    for (RenameProblem p : problems)
         actual.append(int(p));
     QCOMPARE(actual, expected);
 }
@@ -153,18 +153,18 @@ void TestNewName::report()
     RenameOutcome taken;
     taken.oldName = "b.txt";
     taken.newName = "1.txt";
-    taken.failure = RenameFailure::NameTaken;
+    taken.failure = RenameProblem::NameTaken;
     taken.finalName = "b.txt";
     RenameOutcome stranded;
     stranded.oldName = "2.txt";
     stranded.newName = "3.txt";
-    stranded.failure = RenameFailure::NoPermission;
+    stranded.failure = RenameProblem::NoPermission;
     stranded.finalName = "2 (1).txt";
 
     const RunReport report = describeRun({done, taken, stranded});
     QVERIFY(!report.allRenamed);
     QVERIFY2(report.text.contains(QStringLiteral("共 3 个文件，已改名 1 个")), qPrintable(report.text));
-    QVERIFY(report.text.contains(QStringLiteral("b.txt → 1.txt：") + failureText(RenameFailure::NameTaken)));
+    QVERIFY(report.text.contains(QStringLiteral("b.txt → 1.txt：") + problemText(RenameProblem::NameTaken)));
     QVERIFY(report.text.contains(QStringLiteral("2 (1).txt")));
     QVERIFY(!report.text.contains(QStringLiteral("a.txt")));
     QVERIFY(!report.text.contains(QStringLiteral("成功")));
@@ -172,12 +172,12 @@ void TestNewName::report()
     RenameOutcome twice;
     twice.oldName = "c.txt";
     twice.newName = "5.txt";
-    twice.failure = RenameFailure::AlreadyRenamed;
+    twice.failure = RenameProblem::AlreadyRenamed;
     twice.finalName = "4.txt";
     RenameOutcome hidden;
     hidden.oldName = "d.txt";
     hidden.newName = "6.txt";
-    hidden.failure = RenameFailure::NoPermission;
+    hidden.failure = RenameProblem::NoPermission;
     hidden.finalName = ".quillox-1-1-d.txt";
     hidden.hidden = true;
     const QString told = describeRun({twice, hidden}).text;

@@ -9,7 +9,7 @@
 #include "platform/updown.h"
 #include "renamethem/renamedialog.h"
 #include "renamethem/renamepreviewmodel.h"
-#include "testsupport/fixturefolder.h"
+#include "testsupport/windowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,48 +62,31 @@ private:
     QStringList mainNames() const;
     void openDialogFor(const QList<int> &rows);
 
-    std::unique_ptr<FixtureFolder> m_folder;
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<TAboutBox> m_about;
-    QList<platform::MessageRequest> m_messages;
-    platform::MessageResult m_answer = platform::MessageResult::Yes;
-    QString m_savedCurrent;
+    std::unique_ptr<WindowFixture> m_fixture;
+    FixtureFolder *m_folder = nullptr;
+    TForm1 *m_form1 = nullptr;
+    TForm2 *m_form2 = nullptr;
 };
 
 void TestRenameDialog::init()
 {
-    m_savedCurrent = QDir::currentPath();
-    m_folder = std::make_unique<FixtureFolder>();
-    QVERIFY(m_folder->isValid());
-    m_messages.clear();
-    m_answer = platform::MessageResult::Yes;
-    platform::setApplicationTitle(QStringLiteral("Quillox 1.0 版  Tamsor"));
-    platform::setMessageHandler([this](const platform::MessageRequest &request) {
-        m_messages.append(request);
-        return request.buttons == platform::MessageButtons::YesNo ? m_answer : platform::MessageResult::Ok;
-    });
+    m_fixture = std::make_unique<WindowFixture>();
+    m_folder = &m_fixture->folder();
 }
 
 void TestRenameDialog::cleanup()
 {
-    m_about.reset();
-    m_form2.reset();
-    m_form1.reset();
-    rename_list.clear();
-    list_files.clear();
-    platform::setMessageHandler({});
-    QDir::setCurrent(m_savedCurrent);
-    m_folder.reset();
+    m_form1 = nullptr;
+    m_form2 = nullptr;
+    m_folder = nullptr;
+    m_fixture.reset();
 }
 
 void TestRenameDialog::openMainWindow()
 {
-    QVERIFY(QDir::setCurrent(QFile::decodeName(m_folder->path())));
-    m_form1 = std::make_unique<TForm1>();
-    m_form2 = std::make_unique<TForm2>();
-    m_form2->setPauseForTesting([](int) { platform::processMessages(); });
-    m_about = std::make_unique<TAboutBox>();
+    m_fixture->openWindows();
+    m_form1 = m_fixture->form1();
+    m_form2 = m_fixture->form2();
 }
 
 void TestRenameDialog::selectRows(const QList<int> &rows)
@@ -137,7 +120,7 @@ QStringList TestRenameDialog::mainNames() const
 void TestRenameDialog::openDialogFor(const QList<int> &rows)
 {
     selectRows(rows);
-    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->hide(); });
+    QTimer::singleShot(0, m_form2, [this] { m_form2->hide(); });
     m_form1->N12Click();
 }
 
@@ -156,10 +139,10 @@ void TestRenameDialog::fewerThanTwoSelectedIsRefused()
     openMainWindow();
     selectRows(rows);
     m_form1->N12Click();
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].title, QStringLiteral("相关信息"));
-    QCOMPARE(m_messages[0].text, QStringLiteral(" 请选择两个以上的文件来批量改名!"));
-    QCOMPARE(m_messages[0].icon, platform::MessageIcon::Information);
+    QCOMPARE(m_fixture->messages().size(), 1);
+    QCOMPARE(m_fixture->messages()[0].title, QStringLiteral("相关信息"));
+    QCOMPARE(m_fixture->messages()[0].text, QStringLiteral(" 请选择两个以上的文件来批量改名!"));
+    QCOMPARE(m_fixture->messages()[0].icon, platform::MessageIcon::Information);
     QVERIFY(!m_form2->isVisible());
     QVERIFY(rename_list.isEmpty());
 }
@@ -170,14 +153,23 @@ void TestRenameDialog::namesComeInListOrder()
         QVERIFY(m_folder->addFile(name));
     openMainWindow();
     selectRows({4, 1});
-    QTimer::singleShot(0, m_form2.get(), [this] {
-        QVERIFY(m_form2->isVisible());
-        QCOMPARE(rename_list, (QList<QByteArray>{"b.jpg", "e.png"}));
-        QCOMPARE(m_form2->file_dir, m_folder->path());
-        QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.png")}));
+    // What the shown dialog held, looked at once it has closed.
+    bool shown = false;
+    QList<QByteArray> names;
+    QByteArray folder;
+    QStringList newNames;
+    QTimer::singleShot(0, m_form2, [&] {
+        shown = m_form2->isVisible();
+        names = rename_list;
+        folder = m_form2->file_dir;
+        newNames = column(RenamePreviewModel::NewName);
         m_form2->BitBtn2->click();
     });
     m_form1->N12Click();
+    QVERIFY(shown);
+    QCOMPARE(names, (QList<QByteArray>{"b.jpg", "e.png"}));
+    QCOMPARE(folder, m_folder->path());
+    QCOMPARE(newNames, (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.png")}));
     QVERIFY(!m_form2->isVisible());
     QVERIFY(rename_list.isEmpty());
 }
@@ -199,7 +191,7 @@ void TestRenameDialog::previewFollowsBothFields()
     m_form2->Edit1->setText(QStringLiteral("2147483647"));
     QCOMPARE(column(RenamePreviewModel::NewName).mid(0, 2),
              (QStringList{QStringLiteral("img_2147483647.txt"), QStringLiteral("img_-2147483648.jpg")}));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 void TestRenameDialog::invalidStartNumberKeepsTheRows()
@@ -211,14 +203,14 @@ void TestRenameDialog::invalidStartNumberKeepsTheRows()
     m_form2->Edit1->setText(QStringLiteral("5"));
     const QStringList before = column(RenamePreviewModel::NewName);
     m_form2->Edit1->setText(QString());
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].title, QStringLiteral("Quillox 1.0 版  Tamsor"));
-    QCOMPARE(m_messages[0].text, QStringLiteral("'' is not a valid integer value."));
-    QCOMPARE(m_messages[0].icon, platform::MessageIcon::Stop);
+    QCOMPARE(m_fixture->messages().size(), 1);
+    QCOMPARE(m_fixture->messages()[0].title, QStringLiteral("Quillox 1.0 版  Tamsor"));
+    QCOMPARE(m_fixture->messages()[0].text, QStringLiteral("'' is not a valid integer value."));
+    QCOMPARE(m_fixture->messages()[0].icon, platform::MessageIcon::Stop);
     QCOMPARE(column(RenamePreviewModel::NewName), before);
     m_form2->Edit1->setText(QStringLiteral("7 "));
-    QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages[1].text, QStringLiteral("'7 ' is not a valid integer value."));
+    QCOMPARE(m_fixture->messages().size(), 2);
+    QCOMPARE(m_fixture->messages()[1].text, QStringLiteral("'7 ' is not a valid integer value."));
     m_form2->Edit1->setText(QStringLiteral("7"));
     QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("7.txt"), QStringLiteral("8.txt")}));
 }
@@ -231,22 +223,26 @@ void TestRenameDialog::invalidStartNumberAtOpeningStillOpens()
     openDialogFor({0, 1});
     m_form2->Edit1->setText(QStringLiteral("x"));
     m_form2->close();
-    m_messages.clear();
+    m_fixture->messages().clear();
 
     selectRows({2, 3});
     bool shown = false;
-    QTimer::singleShot(0, m_form2.get(), [this, &shown] {
+    QStringList oldNames, newNamesAtOpening, newNamesCorrected;
+    QTimer::singleShot(0, m_form2, [&] {
         shown = m_form2->isVisible();
-        QCOMPARE(column(RenamePreviewModel::OldName), (QStringList{QStringLiteral("c.txt"), QStringLiteral("d.txt")}));
-        QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QString(), QString()}));
+        oldNames = column(RenamePreviewModel::OldName);
+        newNamesAtOpening = column(RenamePreviewModel::NewName);
         m_form2->Edit1->setText(QStringLiteral("1"));
-        QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("1.txt"), QStringLiteral("2.txt")}));
+        newNamesCorrected = column(RenamePreviewModel::NewName);
         m_form2->close();
     });
     m_form1->N12Click();
     QVERIFY(shown);
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].text, QStringLiteral("'x' is not a valid integer value."));
+    QCOMPARE(oldNames, (QStringList{QStringLiteral("c.txt"), QStringLiteral("d.txt")}));
+    QCOMPARE(newNamesAtOpening, (QStringList{QString(), QString()}));
+    QCOMPARE(newNamesCorrected, (QStringList{QStringLiteral("1.txt"), QStringLiteral("2.txt")}));
+    QCOMPARE(m_fixture->messages().size(), 1);
+    QCOMPARE(m_fixture->messages()[0].text, QStringLiteral("'x' is not a valid integer value."));
 }
 
 void TestRenameDialog::previewMarksConflicts()
@@ -256,16 +252,16 @@ void TestRenameDialog::previewMarksConflicts()
     openMainWindow(); // order: 1.txt a.txt b.txt c.txt
     openDialogFor({1, 2, 3});
     const RenamePreviewModel *model = m_form2->ListView1Model;
-    QVERIFY(model->rows()[0].problem.isEmpty());
-    QVERIFY(!model->rows()[1].problem.isEmpty()); // 1.txt is not in the batch
+    QCOMPARE(model->problem(0), RenameProblem::None);
+    QCOMPARE(model->problem(1), RenameProblem::NameTaken); // 1.txt is not in the batch
     QVERIFY(
         model->index(1, RenamePreviewModel::NewName).data(Qt::ToolTipRole).toString().contains(QStringLiteral("占用")));
     QCOMPARE(model->index(1, RenamePreviewModel::NewName).data().toString(), QStringLiteral("1.txt"));
     m_form2->ComboBox1->setEditText(QStringLiteral("sub/"));
-    QVERIFY(!model->rows()[0].problem.isEmpty());
+    QCOMPARE(model->problem(0), RenameProblem::NameNotAllowed);
     m_form2->ComboBox1->setEditText(QStringLiteral("z"));
-    for (const RenamePreviewModel::Row &row : model->rows())
-        QVERIFY(row.problem.isEmpty());
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->problem(row), RenameProblem::None);
 }
 
 void TestRenameDialog::spinControlStaysWithinItsRange()
@@ -365,8 +361,8 @@ void TestRenameDialog::moves()
     QCOMPARE(rename_list, expectedList);
     const QModelIndexList rows = selection->selectedRows();
     QCOMPARE(rows.isEmpty() ? -1 : rows.first().row(), selected);
-    QCOMPARE(m_form2->BitBtn3->isVisibleTo(m_form2.get()), upVisible);
-    QCOMPARE(m_form2->BitBtn4->isVisibleTo(m_form2.get()), downVisible);
+    QCOMPARE(m_form2->BitBtn3->isVisibleTo(m_form2), upVisible);
+    QCOMPARE(m_form2->BitBtn4->isVisibleTo(m_form2), downVisible);
     m_form2->hide();
 }
 
@@ -379,13 +375,13 @@ void TestRenameDialog::moveWithInvalidNumberSwapsButKeepsRows()
     m_form2->ListView1->selectionModel()->setCurrentIndex(
         m_form2->ListView1Model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_form2->Edit1->setText(QStringLiteral("bad"));
-    m_messages.clear();
+    m_fixture->messages().clear();
     platform::guarded([this] { m_form2->BitBtn3Click(); });
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_fixture->messages().size(), 1);
     QCOMPARE(rename_list, (QList<QByteArray>{"b.txt", "a.txt"}));
     QCOMPARE(column(RenamePreviewModel::OldName), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
-    QVERIFY(m_form2->BitBtn3->isVisibleTo(m_form2.get()));
-    QVERIFY(m_form2->BitBtn4->isVisibleTo(m_form2.get()));
+    QVERIFY(m_form2->BitBtn3->isVisibleTo(m_form2));
+    QVERIFY(m_form2->BitBtn4->isVisibleTo(m_form2));
     m_form2->Edit1->setText(QStringLiteral("0"));
     QCOMPARE(column(RenamePreviewModel::OldName), (QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
 }
@@ -397,12 +393,12 @@ void TestRenameDialog::answeringNoRenamesNothing()
     openMainWindow();
     openDialogFor({0, 1});
     m_form2->show();
-    m_answer = platform::MessageResult::No;
+    m_fixture->setAnswer(platform::MessageResult::No);
     m_form2->BitBtn1Click();
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].title, QStringLiteral("操作信息"));
-    QCOMPARE(m_messages[0].text, QStringLiteral(" 你确定要批量更改这些文件名吗？"));
-    QCOMPARE(m_messages[0].buttons, platform::MessageButtons::YesNo);
+    QCOMPARE(m_fixture->messages().size(), 1);
+    QCOMPARE(m_fixture->messages()[0].title, QStringLiteral("操作信息"));
+    QCOMPARE(m_fixture->messages()[0].text, QStringLiteral(" 你确定要批量更改这些文件名吗？"));
+    QCOMPARE(m_fixture->messages()[0].buttons, platform::MessageButtons::YesNo);
     QVERIFY(m_form2->isVisible());
     QCOMPARE(m_folder->entries(), (QList<QByteArray>{"a.txt", "b.txt"}));
     QCOMPARE(column(RenamePreviewModel::NewName), (QStringList{QStringLiteral("0.txt"), QStringLiteral("1.txt")}));
@@ -416,19 +412,20 @@ void TestRenameDialog::applyRenamesReportsAndCloses()
     openMainWindow();
     selectRows({0, 1});
     QList<int> rowsSeen;
-    m_form2->setPauseForTesting([this, &rowsSeen](int) {
+    bool fieldsEnabledInARun = false;
+    m_form2->setPauseForTesting([&](int) {
         rowsSeen.append(m_form2->ListView1Model->rowCount());
-        QVERIFY(!m_form2->BitBtn1->isEnabled());
-        QVERIFY(!m_form2->Edit1->isEnabled());
+        fieldsEnabledInARun = fieldsEnabledInARun || m_form2->BitBtn1->isEnabled() || m_form2->Edit1->isEnabled();
         platform::processMessages();
     });
-    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    QTimer::singleShot(0, m_form2, [this] { m_form2->BitBtn1->click(); });
     m_form1->N12Click();
 
     QCOMPARE(rowsSeen, (QList<int>{1, 1, 2, 2, 2}));
-    QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages[1].title, QStringLiteral("完成信息"));
-    QCOMPARE(m_messages[1].text, QStringLiteral(" 批量改名成功!"));
+    QVERIFY(!fieldsEnabledInARun);
+    QCOMPARE(m_fixture->messages().size(), 2);
+    QCOMPARE(m_fixture->messages()[1].title, QStringLiteral("完成信息"));
+    QCOMPARE(m_fixture->messages()[1].text, QStringLiteral(" 批量改名成功!"));
     QVERIFY(!m_form2->isVisible());
     QVERIFY(m_form2->BitBtn1->isEnabled());
     QCOMPARE(m_folder->content("0.txt"), QByteArray("A"));
@@ -445,11 +442,11 @@ void TestRenameDialog::failuresAreReported()
     QVERIFY(m_folder->addFileWithContent("1.txt", "outsider"));
     openMainWindow(); // 1.txt a.txt b.txt
     selectRows({1, 2});
-    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    QTimer::singleShot(0, m_form2, [this] { m_form2->BitBtn1->click(); });
     m_form1->N12Click();
 
-    QCOMPARE(m_messages.size(), 2);
-    const QString report = m_messages[1].text;
+    QCOMPARE(m_fixture->messages().size(), 2);
+    const QString report = m_fixture->messages()[1].text;
     QVERIFY2(!report.contains(QStringLiteral("成功")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("共 2 个文件，已改名 1 个")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("b.txt → 1.txt")), qPrintable(report));
@@ -472,14 +469,14 @@ void TestRenameDialog::closeDuringRunWaitsForTheRun()
             m_form2->close(); // the title-bar close box, mid-run
         platform::processMessages();
     });
-    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    QTimer::singleShot(0, m_form2, [this] { m_form2->BitBtn1->click(); });
     const int rebuildsBefore = m_form1->rebuildCount();
     m_form1->N12Click();
     formCloses = m_form1->rebuildCount() - rebuildsBefore;
 
     QCOMPARE(m_folder->entries(), (QList<QByteArray>{"0.txt", "1.txt", "2.txt"}));
-    QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages[1].text, QStringLiteral(" 批量改名成功!"));
+    QCOMPARE(m_fixture->messages().size(), 2);
+    QCOMPARE(m_fixture->messages()[1].text, QStringLiteral(" 批量改名成功!"));
     QCOMPARE(formCloses, 1);
     QVERIFY(!m_form2->isVisible());
 }
@@ -490,21 +487,25 @@ void TestRenameDialog::everyCloseEmptiesTheListAndRebuilds()
     QVERIFY(m_folder->addFile("b.txt"));
     openMainWindow();
     selectRows({0, 1});
-    QTimer::singleShot(0, m_form2.get(), [this] {
+    bool upHiddenAtTheTop = false;
+    bool added = false;
+    QTimer::singleShot(0, m_form2, [&] {
         m_form2->ListView1->selectionModel()->setCurrentIndex(
             m_form2->ListView1Model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_form2->BitBtn4Click(); // nothing below: stays as it is
         m_form2->BitBtn3Click();
-        QVERIFY(!m_form2->BitBtn3->isVisibleTo(m_form2.get()));
-        QVERIFY(m_folder->addFile("new.txt"));
+        upHiddenAtTheTop = !m_form2->BitBtn3->isVisibleTo(m_form2);
+        added = m_folder->addFile("new.txt");
         m_form2->BitBtn2->click();
     });
     const int rebuildsBefore = m_form1->rebuildCount();
     m_form1->N12Click();
+    QVERIFY(upHiddenAtTheTop);
+    QVERIFY(added);
     QCOMPARE(m_form1->rebuildCount() - rebuildsBefore, 1);
     QVERIFY(rename_list.isEmpty());
-    QVERIFY(m_form2->BitBtn3->isVisibleTo(m_form2.get()));
-    QVERIFY(m_form2->BitBtn4->isVisibleTo(m_form2.get()));
+    QVERIFY(m_form2->BitBtn3->isVisibleTo(m_form2));
+    QVERIFY(m_form2->BitBtn4->isVisibleTo(m_form2));
     QVERIFY(mainNames().contains(QStringLiteral("new.txt")));
     QCOMPARE(m_folder->entries(), (QList<QByteArray>{"a.txt", "b.txt", "new.txt"}));
 }
@@ -517,18 +518,20 @@ void TestRenameDialog::fileReplacedWhileTheDialogIsOpenIsNotRenamed()
     QVERIFY(m_folder->addFileWithContent("b.txt", "B"));
     openMainWindow();
     selectRows({0, 1});
-    QTimer::singleShot(0, m_form2.get(), [this] {
-        QVERIFY(::unlink(m_folder->pathOf("a.txt").constData()) == 0);
-        QVERIFY(m_folder->addFileWithContent("a.txt", "another program's"));
+    bool replaced = false;
+    QTimer::singleShot(0, m_form2, [&] {
+        replaced = ::unlink(m_folder->pathOf("a.txt").constData()) == 0
+            && m_folder->addFileWithContent("a.txt", "another program's");
         m_form2->BitBtn1->click();
     });
     m_form1->N12Click();
+    QVERIFY(replaced);
     QCOMPARE(m_folder->content("a.txt"), QByteArray("another program's"));
     QCOMPARE(m_folder->content("1.txt"), QByteArray("B"));
     QVERIFY(!m_folder->exists("0.txt"));
-    QCOMPARE(m_messages.size(), 2);
-    QVERIFY2(m_messages[1].text.contains(QStringLiteral("a.txt → 0.txt：文件已不存在")),
-             qPrintable(m_messages[1].text));
+    QCOMPARE(m_fixture->messages().size(), 2);
+    QVERIFY2(m_fixture->messages()[1].text.contains(QStringLiteral("a.txt → 0.txt：文件已不存在")),
+             qPrintable(m_fixture->messages()[1].text));
 }
 
 // Without its journal a run could leave a file where nobody finds it after a
@@ -540,16 +543,17 @@ void TestRenameDialog::runWithoutAJournalRenamesNothing()
     openMainWindow();
     m_form2->setJournalFolder(m_folder->pathOf("a.txt") + "/state"); // under a file: can't be made
     selectRows({0, 1});
-    QTimer::singleShot(0, m_form2.get(), [this] {
+    bool stayedOpen = false;
+    QTimer::singleShot(0, m_form2, [&] {
         m_form2->BitBtn1->click();
-        QVERIFY(m_form2->isVisible());
-        QVERIFY(m_form2->BitBtn1->isEnabled());
+        stayedOpen = m_form2->isVisible() && m_form2->BitBtn1->isEnabled();
         m_form2->close();
     });
     m_form1->N12Click();
-    QCOMPARE(m_messages.size(), 2);
-    QVERIFY2(m_messages[1].text.startsWith(QStringLiteral(" 无法写入改名记录，没有改任何文件名：")),
-             qPrintable(m_messages[1].text));
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_fixture->messages().size(), 2);
+    QVERIFY2(m_fixture->messages()[1].text.startsWith(QStringLiteral(" 无法写入改名记录，没有改任何文件名：")),
+             qPrintable(m_fixture->messages()[1].text));
     QCOMPARE(m_folder->entries(), (QList<QByteArray>{"a.txt", "b.txt"}));
 }
 
@@ -567,21 +571,23 @@ void TestRenameDialog::stopRequestEndsTheRunAfterItsStep()
     selectRows({0, 1, 2});
     int pauses = 0;
     bool journalDuringRun = false;
+    bool stopTaken = false;
     m_form2->setPauseForTesting([&](int) {
         journalDuringRun = journalDuringRun || !QDir(state.path()).isEmpty(QDir::Files);
         if (++pauses == 3) // the second file's turn begins
-            QVERIFY(m_form2->requestStop());
+            stopTaken = m_form2->requestStop();
         platform::processMessages();
     });
-    QSignalSpy stopped(m_form2.get(), &TForm2::stoppedOnRequest);
-    connect(m_form2.get(), &TForm2::stoppedOnRequest, m_form2.get(), [this] { m_form2->hide(); });
-    QTimer::singleShot(0, m_form2.get(), [this] { m_form2->BitBtn1->click(); });
+    QSignalSpy stopped(m_form2, &TForm2::stoppedOnRequest);
+    connect(m_form2, &TForm2::stoppedOnRequest, m_form2, [this] { m_form2->hide(); });
+    QTimer::singleShot(0, m_form2, [this] { m_form2->BitBtn1->click(); });
     m_form1->N12Click();
 
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(pauses, 3);
+    QVERIFY(stopTaken);
     QVERIFY(journalDuringRun);
-    QCOMPARE(m_messages.size(), 1); // the question only
+    QCOMPARE(m_fixture->messages().size(), 1); // the question only
     QVERIFY(QDir(state.path()).isEmpty(QDir::Files | QDir::Hidden));
     QCOMPARE(m_folder->entries(), (QList<QByteArray>{"2.txt", "3.txt", "4.txt"}));
     QVERIFY(!m_form2->requestStop());

@@ -22,17 +22,7 @@ namespace {
 // names are not valid UTF-8.
 void removeContents(const QByteArray &folder)
 {
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    for (const QByteArray &name : std::as_const(names)) {
+    for (const QByteArray &name : FixtureFolder::namesIn(folder)) {
         const QByteArray path = folder + '/' + name;
         struct stat st = {};
         if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -132,8 +122,13 @@ QByteArray FixtureFolder::content(const QByteArray &name) const
 
 QList<QByteArray> FixtureFolder::entries() const
 {
+    return namesIn(path());
+}
+
+QList<QByteArray> FixtureFolder::namesIn(const QByteArray &folder)
+{
     QList<QByteArray> names;
-    DIR *dir = ::opendir(path().constData());
+    DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return names;
     while (const dirent *entry = ::readdir(dir)) {

@@ -32,6 +32,8 @@ public:
     QByteArray content(const QByteArray &name) const;
     // The names in the folder, hidden ones included, sorted by bytes.
     QList<QByteArray> entries() const;
+    // The same for any folder, by its path.
+    static QList<QByteArray> namesIn(const QByteArray &folder);
 
 private:
     QTemporaryDir m_dir;

@@ -5,31 +5,38 @@
 
 #include <QByteArray>
 
-// A short word for what became of an entry of a run, for test tables and
-// failure messages.
+// A short word for a problem, for test tables and failure messages.
+inline QByteArray problemWord(RenameProblem problem)
+{
+    switch (problem) {
+    case RenameProblem::None:
+        return "None";
+    case RenameProblem::NameTaken:
+        return "NameTaken";
+    case RenameProblem::DuplicateInBatch:
+        return "DuplicateInBatch";
+    case RenameProblem::NameNotAllowed:
+        return "NameNotAllowed";
+    case RenameProblem::NameTooLong:
+        return "NameTooLong";
+    case RenameProblem::FileGone:
+        return "FileGone";
+    case RenameProblem::NoPermission:
+        return "NoPermission";
+    case RenameProblem::AlreadyRenamed:
+        return "AlreadyRenamed";
+    case RenameProblem::Other:
+        break;
+    }
+    return "Other";
+}
+
+// A short word for what became of an entry of a run.
 inline QByteArray failureWord(const RenameOutcome &outcome)
 {
     if (outcome.renamed)
         return "renamed";
     if (outcome.hidden)
         return "hidden";
-    switch (outcome.failure) {
-    case RenameFailure::None:
-        return "untouched";
-    case RenameFailure::NameTaken:
-        return "NameTaken";
-    case RenameFailure::FileGone:
-        return "FileGone";
-    case RenameFailure::NameNotAllowed:
-        return "NameNotAllowed";
-    case RenameFailure::NoPermission:
-        return "NoPermission";
-    case RenameFailure::NameTooLong:
-        return "NameTooLong";
-    case RenameFailure::AlreadyRenamed:
-        return "AlreadyRenamed";
-    case RenameFailure::Other:
-        break;
-    }
-    return "Other";
+    return outcome.failure == RenameProblem::None ? QByteArray("untouched") : problemWord(outcome.failure);
 }

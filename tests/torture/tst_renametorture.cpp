@@ -27,7 +27,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,18 +82,7 @@ bool writeNew(const QByteArray &path, const QByteArray &content)
 
 QList<QByteArray> namesIn(const QByteArray &folder)
 {
-    QList<QByteArray> names;
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
+    return FixtureFolder::namesIn(folder);
 }
 
 // Everything under a folder: every file and link by the token it holds (a
@@ -546,9 +534,9 @@ private:
             if (outcome.oldName != m_plan[k].oldName || outcome.newName != m_plan[k].newName)
                 return which + "names differ from the plan";
             renamed += outcome.renamed ? 1 : 0;
-            if (outcome.renamed && (outcome.failure != RenameFailure::None || outcome.finalName != outcome.newName))
+            if (outcome.renamed && (outcome.failure != RenameProblem::None || outcome.finalName != outcome.newName))
                 return which + "renamed, but says otherwise";
-            if (!outcome.renamed && k < m_turns && outcome.failure == RenameFailure::None)
+            if (!outcome.renamed && k < m_turns && outcome.failure == RenameProblem::None)
                 return which + "not renamed, and no reason given";
             const QByteArray &token = m_tokenOf[k];
             if (m_exempt[k])

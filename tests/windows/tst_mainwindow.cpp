@@ -10,7 +10,7 @@
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
 #include "renamethem/renamedialog.h"
-#include "testsupport/fixturefolder.h"
+#include "testsupport/windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,11 +79,9 @@ private Q_SLOTS:
     void aboutBoxFromMenuAndToolBar();
 
 private:
-    std::unique_ptr<FixtureFolder> m_folder;
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<TAboutBox> m_aboutBox;
-    QList<MessageRequest> m_messages;
+    std::unique_ptr<WindowFixture> m_fixture;
+    FixtureFolder *m_folder = nullptr;
+    TForm1 *m_form1 = nullptr;
 };
 
 void TestMainWindow::initTestCase()
@@ -93,13 +91,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_messages.clear();
-    platform::setMessageHandler([this](const MessageRequest &request) {
-        m_messages.append(request);
-        return platform::MessageResult::Ok;
-    });
-
-    m_folder = std::make_unique<FixtureFolder>();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_folder = &m_fixture->folder();
     FixtureFolder &f = *m_folder;
     QVERIFY(f.isValid());
     QVERIFY(f.addFile("b.txt", 2500));
@@ -111,22 +104,17 @@ void TestMainWindow::init()
     QVERIFY(f.addFile(".hidden"));
     QVERIFY(f.addFolder("sub.d"));
     QVERIFY(f.addPipe("pipe"));
-    QVERIFY(QDir::setCurrent(QFile::decodeName(f.path())));
-
-    m_form1 = std::make_unique<TForm1>();
-    m_form2 = std::make_unique<TForm2>();
-    m_aboutBox = std::make_unique<TAboutBox>();
-    QCOMPARE(Form1, m_form1.get());
-    QCOMPARE(AboutBox, m_aboutBox.get());
+    m_fixture->openWindows();
+    m_form1 = m_fixture->form1();
+    QCOMPARE(Form1, m_form1);
+    QCOMPARE(AboutBox, m_fixture->aboutBox());
 }
 
 void TestMainWindow::cleanup()
 {
-    m_aboutBox.reset();
-    m_form2.reset();
-    m_form1.reset();
-    m_folder.reset();
-    platform::setMessageHandler({});
+    m_form1 = nullptr;
+    m_folder = nullptr;
+    m_fixture.reset();
 }
 
 void TestMainWindow::showsTheRowsOfItsFolder()
@@ -139,7 +127,7 @@ void TestMainWindow::showsTheRowsOfItsFolder()
         {QStringLiteral("readme"), QString(), QStringLiteral("5000000 KB"), QStringLiteral("1970--01--01 , 01:00:00")},
     };
     QCOMPARE(rowsOf(*m_form1->ListView1Model), expected);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 
     // The table behind the rows is aligned with them.
     QCOMPARE(list_files.size(), expected.size());
@@ -160,7 +148,7 @@ void TestMainWindow::showsTheRowsOfItsFolder()
 void TestMainWindow::refreshShowsAFileAddedAfterwards()
 {
     m_form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
     m_form1->ListView1->selectAll();
     QCOMPARE(m_form1->ListView1->selectionModel()->selectedRows().size(), 3);
 
@@ -180,7 +168,7 @@ void TestMainWindow::refreshShowsAFileAddedAfterwards()
     m_form1->BitBtn1Click();
     QCOMPARE(namesOf(*m_form1->ListView1Model),
              (QStringList{QStringLiteral("A.JPG"), QStringLiteral("C.txt"), QStringLiteral("readme")}));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 void TestMainWindow::errorInAHandlerGoesToTheErrorDisplay()
@@ -194,19 +182,19 @@ void TestMainWindow::errorInAHandlerGoesToTheErrorDisplay()
             throw platform::EConvertError(QStringLiteral("'x' is not a valid integer value"));
     });
     m_form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
 
     QTest::mouseClick(m_form1->BitBtn1, Qt::LeftButton);
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].title, applicationTitle);
-    QCOMPARE(m_messages[0].text, QStringLiteral("'x' is not a valid integer value."));
-    QCOMPARE(m_messages[0].icon, platform::MessageIcon::Stop);
-    QCOMPARE(m_messages[0].buttons, platform::MessageButtons::Ok);
+    QCOMPARE(m_fixture->messages().size(), 1);
+    QCOMPARE(m_fixture->messages()[0].title, applicationTitle);
+    QCOMPARE(m_fixture->messages()[0].text, QStringLiteral("'x' is not a valid integer value."));
+    QCOMPARE(m_fixture->messages()[0].icon, platform::MessageIcon::Stop);
+    QCOMPARE(m_fixture->messages()[0].buttons, platform::MessageButtons::Ok);
 
     // The window goes on: the next refresh works.
     m_form1->FileListBox1.setBusyHook({});
     QTest::mouseClick(m_form1->BitBtn1, Qt::LeftButton);
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_fixture->messages().size(), 1);
     QCOMPARE(m_form1->ListView1Model->rowCount(), 123);
 }
 
@@ -237,7 +225,7 @@ void TestMainWindow::exitClosesWithoutAQuestion()
 {
     QFETCH(int, way);
     m_form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
     m_form1->ListView1->selectAll();
 
     switch (way) {
@@ -252,7 +240,7 @@ void TestMainWindow::exitClosesWithoutAQuestion()
         break;
     }
     QVERIFY(!m_form1->isVisible());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 void TestMainWindow::dateColumnTakesTheWidthLeft_data()
@@ -273,7 +261,7 @@ void TestMainWindow::dateColumnTakesTheWidthLeft()
 
     platform::ReportView *list = m_form1->ListView1;
     m_form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
     for (int i = 0; i < files; ++i)
         QVERIFY(m_folder->addFile("f" + QByteArray::number(i + 100)));
     m_form1->BitBtn1Click();
@@ -291,7 +279,7 @@ void TestMainWindow::dateColumnTakesTheWidthLeft()
 void TestMainWindow::aboutBoxFromMenuAndToolBar()
 {
     m_form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
 
     // Answers the box once it is up; stops with this test.
     QObject context;
@@ -323,7 +311,7 @@ void TestMainWindow::aboutBoxFromMenuAndToolBar()
     QCOMPARE(places[0], places[1]);
     QVERIFY(!AboutBox->isVisible());
     QVERIFY(m_form1->isVisible());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "designfont.h"
+#include "design.h"
 
 QFont designFont()
 {
@@ -7,4 +7,9 @@ QFont designFont()
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+QString designInputMethod()
+{
+    return QStringLiteral("中文 (简体) - 微软拼音");
 }

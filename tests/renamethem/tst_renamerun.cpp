@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "folderstate.h"
+#include "renamethem/newname.h"
 #include "renamethem/renamerun.h"
 #include "renamethem/temporarynames.h"
+#include "testsupport/folderstate.h"
 #include "testsupport/outcomewords.h"
 
 #include <QTest>
@@ -264,7 +265,7 @@ void TestRenameRun::runAndCheck()
         QCOMPARE(outcome.newName, entries.at(k).newName);
         if (outcome.renamed) {
             ++renamed;
-            QCOMPARE(outcome.failure, RenameFailure::None);
+            QCOMPARE(outcome.failure, RenameProblem::None);
             QCOMPARE(outcome.finalName, outcome.newName);
         }
         struct stat st = {};

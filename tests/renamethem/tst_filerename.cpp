@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "folderstate.h"
 #include "platform/filerename.h"
 #include "testsupport/folderrights.h"
+#include "testsupport/folderstate.h"
 
 #include <QTest>
 

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QList>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,17 +48,8 @@ namespace detail {
 inline void describeInto(const FixtureFolder &folder, const QByteArray &prefix, QList<QByteArray> &out)
 {
     const QByteArray path = prefix.isEmpty() ? folder.path() : folder.pathOf(prefix.chopped(1));
-    DIR *dir = ::opendir(path.constData());
-    if (!dir)
-        return;
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(prefix + name);
-    }
-    ::closedir(dir);
-    for (const QByteArray &name : std::as_const(names)) {
+    for (const QByteArray &entry : FixtureFolder::namesIn(path)) {
+        const QByteArray name = prefix + entry;
         struct stat st = {};
         if (::lstat(folder.pathOf(name).constData(), &st) != 0)
             continue;
