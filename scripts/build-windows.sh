@@ -39,7 +39,7 @@ if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     fi
 fi
 
-cmake -S "$root" -B "$build/quillox" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+cmake -S "$root" -B "$build/quillox" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOX_WERROR=ON -DBUILD_TESTING=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DCMAKE_PREFIX_PATH="$qt"
 cmake --build "$build/quillox" --parallel "$(nproc)"
 
