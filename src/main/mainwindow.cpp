@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,17 +42,6 @@
 #include <algorithm>
 
 TForm1 *Form1 = nullptr;
-
-namespace {
-
-QWidget *fixedGap(int width, QWidget *parent)
-{
-    auto *gap = new QWidget(parent);
-    gap->setFixedWidth(width);
-    return gap;
-}
-
-} // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
@@ -115,28 +105,32 @@ void TForm1::buildToolBar()
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
-    auto makeButton = [this](const char *name, const QString &caption, Picture image) {
-        auto *button = new QToolButton(ToolBar1);
+    // The buttons stand on a strip of the bar's height at the places of the
+    // design: a tool bar lays out what it is given with margins and spaces
+    // of its style's, and makes tool buttons flat; the design has raised
+    // buttons after a 24-pixel lead-in, 8 pixels apart.
+    auto *strip = new QWidget(ToolBar1);
+    strip->setObjectName(QStringLiteral("ToolStrip"));
+    strip->setFixedSize(24 + 3 * 31 + 2 * 8, 49);
+    const int top = (strip->height() - 36) / 2;
+    auto makeButton = [strip, top](const char *name, const QString &caption, Picture image, int left) {
+        auto *button = new QToolButton(strip);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
         button->setIcon(picture(image));
         button->setIconSize(QSize(16, 16));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(false);
-        button->setFixedSize(31, 36);
+        button->setGeometry(left, top, 31, 36);
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    ToolButton4 = makeButton("ToolButton4", QStringLiteral("改名"), Picture::ToolRename);
-    ToolButton6 = makeButton("ToolButton6", QStringLiteral("帮助"), Picture::ToolHelp);
-    ToolButton8 = makeButton("ToolButton8", QStringLiteral("退出"), Picture::ToolExit);
-
-    ToolBar1->addWidget(fixedGap(24, ToolBar1));
-    ToolBar1->addWidget(ToolButton4);
-    ToolBar1->addWidget(fixedGap(8, ToolBar1));
-    ToolBar1->addWidget(ToolButton6);
-    ToolBar1->addWidget(fixedGap(8, ToolBar1));
-    ToolBar1->addWidget(ToolButton8);
+    ToolButton4 = makeButton("ToolButton4", QStringLiteral("改名"), Picture::ToolRename, 24);
+    ToolButton6 = makeButton("ToolButton6", QStringLiteral("帮助"), Picture::ToolHelp, 24 + 31 + 8);
+    ToolButton8 = makeButton("ToolButton8", QStringLiteral("退出"), Picture::ToolExit, 24 + 2 * (31 + 8));
+    ToolBar1->addWidget(strip);
+    ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setSpacing(0);
 
     platform::connectGuarded(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
     platform::connectGuarded(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
@@ -287,6 +281,13 @@ void TForm1::buildFilePane()
 void TForm1::readRegionalSettings()
 {
     m_timeSeparator = timeSeparator(QLocale::system());
+}
+
+QMenu *TForm1::createPopupMenu()
+{
+    // The list's context menu is the window's only one: none for the menu
+    // bar and the tool bar.
+    return nullptr;
 }
 
 void TForm1::changeEvent(QEvent *event)

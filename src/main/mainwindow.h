@@ -85,6 +85,8 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N12 = nullptr;
 
+    QMenu *createPopupMenu() override;
+
 protected:
     void changeEvent(QEvent *event) override;
 

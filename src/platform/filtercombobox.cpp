@@ -33,6 +33,9 @@ FilterComboBox::FilterComboBox(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);
     setCompleter(nullptr);
+    // When its field loses the focus, a combo box picks the item that its
+    // text names and reports that as a choice. Losing the focus is none.
+    QObject::disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
 
     // Edits by the user, once each; the program's own changes of the text
     // don't come through here.

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <cstdlib>
 
@@ -221,8 +222,12 @@ void TForm2::arraylist(int direction)
     rename_list.swapItemsAt(i, target);
     preview();
     ListView1->setFocus();
+    // The moved row is selected where it now stands; the list is not
+    // scrolled to show it.
+    const int scrolledTo = ListView1->verticalScrollBar()->value();
     ListView1->selectionModel()->setCurrentIndex(ListView1Model->index(target, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView1->verticalScrollBar()->setValue(scrolledTo);
     if (direction > 0 && target == 0)
         BitBtn3->setVisible(false);
     if (direction < 0 && target == rename_list.size() - 1)

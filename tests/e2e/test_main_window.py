@@ -58,6 +58,12 @@ class MainWindowTest(QuilloxCase):
         bar = find(self.main, pyatspi.ROLE_TOOL_BAR)
         buttons = find_all(bar, pyatspi.ROLE_PUSH_BUTTON)
         self.assertEqual([b.name for b in buttons], ["改名", "帮助", "退出"])
+        # Raised buttons 31 x 36 after a 24-pixel lead-in, 8 pixels apart,
+        # in a bar 49 high, as the window manager shows them.
+        bar_x, _, _, bar_height = extents(bar)
+        self.assertEqual(bar_height, 49)
+        self.assertEqual([(x - bar_x, w, h) for x, _, w, h in map(extents, buttons)],
+                         [(24, 31, 36), (63, 31, 36), (102, 31, 36)])
 
         menu_bar = find(self.main, pyatspi.ROLE_MENU_BAR)
         menus = {title.name: [item.name for item in children(next(children(title)))]

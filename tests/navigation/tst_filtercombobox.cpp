@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void arrowKeysInTheOpenListChooseAtOnce();
     void enterChoosesNothing();
     void pasteIsOneEdit();
+    void focusLeavingTellsNothing_data();
+    void focusLeavingTellsNothing();
 
 private:
     // Types `keys` one by one and says after each whether the field told.
@@ -272,6 +275,70 @@ void TestFilterComboBox::pasteIsOneEdit()
     QTest::keyClick(m_field.get(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(m_changed->size(), 1);
     QCOMPARE(m_field->currentText(), QStringLiteral("*.jpg;*.png"));
+}
+
+// Losing the focus (a click elsewhere, a menu, a modal window) is no choice,
+// whatever the field holds.
+void TestFilterComboBox::focusLeavingTellsNothing_data()
+{
+    QTest::addColumn<QString>("setText"); // set by the program first
+    QTest::addColumn<QString>("keys");    // then typed
+    QTest::addColumn<int>("backspaces");  // then deleted
+    QTest::addColumn<QString>("text");    // what the field shows then
+    QTest::addColumn<int>("item");        // and the selected item, kept through the focus change
+
+    QTest::newRow("focus leaves without an edit: the program's *.* stays no item")
+        << QStringLiteral("*.*") << QString() << 0 << QStringLiteral("*.*") << -1;
+    QTest::newRow("focus leaves after type-ahead chose an item")
+        << QString() << QStringLiteral("*.t") << 0 << QStringLiteral("*.txt") << 3;
+    QTest::newRow("Backspace to an item's exact text, then focus leaves")
+        << QString() << QStringLiteral("*.jpgx") << 1 << QStringLiteral("*.jpg") << -1;
+    QTest::newRow("a typed text that names the first item, no item selected")
+        << QString() << QStringLiteral("x") << 1 << QString() << -1;
+}
+
+void TestFilterComboBox::focusLeavingTellsNothing()
+{
+    QFETCH(QString, setText);
+    QFETCH(QString, keys);
+    QFETCH(int, backspaces);
+    QFETCH(QString, text);
+    QFETCH(int, item);
+
+    // The field beside another control in one window, as in the main window.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    platform::FilterComboBox *field = new platform::FilterComboBox(&window);
+    auto *elsewhere = new QLineEdit(&window);
+    layout->addWidget(field);
+    layout->addWidget(elsewhere);
+    field->setItems(patterns);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy changed(field, &platform::FilterComboBox::changed);
+
+    for (int round = 0; round < 2; ++round) {
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        if (!setText.isEmpty())
+            field->setEditText(setText);
+        QTest::keyClicks(field, keys);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->currentText(), text);
+        QCOMPARE(field->currentIndex(), item);
+        const qsizetype edits = changed.size();
+
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        QCOMPARE(changed.size(), edits);
+        QCOMPARE(field->currentText(), text);
+        QCOMPARE(field->currentIndex(), item);
+        keys.clear(); // the second round only comes and goes
+        backspaces = 0;
+        setText.clear();
+    }
 }
 
 QTEST_MAIN(TestFilterComboBox)

@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void moves_data();
     void moves();
     void moveWithInvalidNumberSwapsButKeepsRows();
+    void moveDoesNotScrollTheList();
     void answeringNoRenamesNothing();
     void applyRenamesReportsAndCloses();
     void failuresAreReported();
@@ -366,6 +369,34 @@ void TestRenameDialog::moves()
     m_form2->hide();
 }
 
+// The moved row is selected where it lands, out of sight or not: the list
+// stays where the user scrolled it.
+void TestRenameDialog::moveDoesNotScrollTheList()
+{
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(m_folder->addFile("f" + QByteArray::number(100 + i)));
+    openMainWindow();
+    QList<int> all;
+    for (int i = 0; i < 40; ++i)
+        all.append(i);
+    openDialogFor(all);
+    m_form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
+    QScrollBar *scroll = m_form2->ListView1->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(0);
+    QItemSelectionModel *selection = m_form2->ListView1->selectionModel();
+    selection->select(m_form2->ListView1Model->index(30, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QVERIFY(!m_form2->ListView1->viewport()->rect().intersects(
+        m_form2->ListView1->visualRect(m_form2->ListView1Model->index(29, 0))));
+    m_form2->BitBtn3Click();
+    QCOMPARE(selection->selectedRows().first().row(), 29);
+    QCOMPARE(rename_list.at(29), QByteArray("f130"));
+    QCOMPARE(scroll->value(), 0);
+    m_form2->hide();
+}
+
 void TestRenameDialog::moveWithInvalidNumberSwapsButKeepsRows()
 {
     QVERIFY(m_folder->addFile("a.txt"));
@@ -413,8 +444,16 @@ void TestRenameDialog::applyRenamesReportsAndCloses()
     selectRows({0, 1});
     QList<int> rowsSeen;
     bool fieldsEnabledInARun = false;
-    m_form2->setPauseForTesting([&](int) {
+    QList<int> pauses;
+    int rowsWithoutPicture = 0;
+    m_form2->setPauseForTesting([&](int milliseconds) {
+        pauses.append(milliseconds);
         rowsSeen.append(m_form2->ListView1Model->rowCount());
+        // Every row shows its picture, from the moment it is added.
+        for (int row = 0; row < m_form2->ListView1Model->rowCount(); ++row) {
+            const QModelIndex first = m_form2->ListView1Model->index(row, RenamePreviewModel::OldName);
+            rowsWithoutPicture += first.data(Qt::DecorationRole).value<QIcon>().isNull() ? 1 : 0;
+        }
         fieldsEnabledInARun = fieldsEnabledInARun || m_form2->BitBtn1->isEnabled() || m_form2->Edit1->isEnabled();
         platform::processMessages();
     });
@@ -422,6 +461,8 @@ void TestRenameDialog::applyRenamesReportsAndCloses()
     m_form1->N12Click();
 
     QCOMPARE(rowsSeen, (QList<int>{1, 1, 2, 2, 2}));
+    QCOMPARE(pauses, (QList<int>{100, 100, 100, 100, 100}));
+    QCOMPARE(rowsWithoutPicture, 0);
     QVERIFY(!fieldsEnabledInARun);
     QCOMPARE(m_fixture->messages().size(), 2);
     QCOMPARE(m_fixture->messages()[1].title, QStringLiteral("完成信息"));

@@ -2,8 +2,10 @@
 // The about box: its texts, its shape, and what opens and closes it.
 #include "about/aboutbox.h"
 #include "platform/panel.h"
+#include "resources/pictures.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void closing_data();
     void closing();
     void centredAndStaysThere();
+    void programPictureIsAnOpaqueSquare_data();
+    void programPictureIsAnOpaqueSquare();
 };
 
 void TestAboutBox::texts()
@@ -216,4 +220,27 @@ void TestAboutBox::centredAndStaysThere()
 }
 
 QTEST_MAIN(TestAboutBox)
+// The face fills its square to the corners, in the box and as the icon, at
+// the design size and on a screen of twice the resolution.
+void TestAboutBox::programPictureIsAnOpaqueSquare_data()
+{
+    QTest::addColumn<int>("ratio");
+    QTest::newRow("design resolution") << 1;
+    QTest::newRow("twice the resolution") << 2;
+}
+
+void TestAboutBox::programPictureIsAnOpaqueSquare()
+{
+    QFETCH(int, ratio);
+    const int side = 32 * ratio;
+    const QImage image = pictureAt(Picture::Program, ratio).toImage();
+    QCOMPARE(image.size(), QSize(side, side));
+    int transparent = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            transparent += qAlpha(image.pixel(x, y)) < 255 ? 1 : 0;
+    }
+    QCOMPARE(transparent, 0);
+}
+
 #include "tst_aboutbox.moc"

@@ -7,6 +7,7 @@
 #include "main/shareddata.h"
 #include "platform/application.h"
 #include "platform/exceptions.h"
+#include "platform/filtercombobox.h"
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
 #include "renamethem/renamedialog.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -23,8 +25,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -77,6 +81,10 @@ private Q_SLOTS:
     void dateColumnTakesTheWidthLeft_data();
     void dateColumnTakesTheWidthLeft();
     void aboutBoxFromMenuAndToolBar();
+    void toolBarAsDesigned();
+    void onlyTheListHasAContextMenu_data();
+    void onlyTheListHasAContextMenu();
+    void focusThroughTheFilterKeepsTheList();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -312,6 +320,74 @@ void TestMainWindow::aboutBoxFromMenuAndToolBar()
     QVERIFY(!AboutBox->isVisible());
     QVERIFY(m_form1->isVisible());
     QVERIFY(m_fixture->messages().isEmpty());
+}
+
+// Raised buttons 31 x 36, after a lead-in of 24 pixels and 8 pixels apart.
+void TestMainWindow::toolBarAsDesigned()
+{
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
+    QTRY_COMPARE(m_form1->ToolBar1->height(), 49);
+    QList<int> lefts;
+    for (QToolButton *button : {m_form1->ToolButton4, m_form1->ToolButton6, m_form1->ToolButton8}) {
+        QVERIFY2(!button->autoRaise(), qPrintable(button->objectName()));
+        QCOMPARE(button->size(), QSize(31, 36));
+        lefts.append(button->mapTo(m_form1->ToolBar1, QPoint(0, 0)).x());
+    }
+    QCOMPARE(lefts, (QList<int>{24, 63, 102}));
+}
+
+// A right click on the menu bar or the tool bar opens nothing; the list's
+// context menu is the program's only one.
+void TestMainWindow::onlyTheListHasAContextMenu_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("menu bar") << QStringLiteral("menu bar");
+    QTest::newRow("tool bar") << QStringLiteral("tool bar");
+    QTest::newRow("a tool button") << QStringLiteral("tool button");
+    QTest::newRow("status bar") << QStringLiteral("status bar");
+}
+
+void TestMainWindow::onlyTheListHasAContextMenu()
+{
+    QFETCH(QString, where);
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1));
+    QWidget *target = where == QStringLiteral("menu bar") ? static_cast<QWidget *>(m_form1->menuBar())
+        : where == QStringLiteral("tool bar")             ? static_cast<QWidget *>(m_form1->ToolBar1)
+        : where == QStringLiteral("status bar")           ? static_cast<QWidget *>(m_form1->StatusBar1)
+                                                          : static_cast<QWidget *>(m_form1->ToolButton6);
+    const QPoint at(target->width() - 2, target->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QCoreApplication::processEvents();
+    QWidget *popup = QApplication::activePopupWidget();
+    if (popup)
+        popup->close();
+    QVERIFY(!popup);
+}
+
+// Going into the filter field and out again, without typing, changes
+// nothing: the list keeps its rows and its selection, and the command finds
+// them.
+void TestMainWindow::focusThroughTheFilterKeepsTheList()
+{
+    m_form1->show();
+    m_form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form1));
+    m_form1->ListView1->setFocus();
+    m_form1->ListView1->selectAll();
+    QCOMPARE(m_form1->ListView1->selectionModel()->selectedRows().size(), 3);
+    const int rebuilds = m_form1->rebuildCount();
+
+    m_form1->ComboBox1->setFocus();
+    QTRY_VERIFY(m_form1->ComboBox1->hasFocus());
+    m_form1->ListView1->setFocus();
+    QTRY_VERIFY(m_form1->ListView1->hasFocus());
+
+    QCOMPARE(m_form1->rebuildCount(), rebuilds);
+    QCOMPARE(m_form1->ListView1->selectionModel()->selectedRows().size(), 3);
+    QCOMPARE(m_form1->ComboBox1->currentIndex(), -1);
 }
 
 QTEST_MAIN(TestMainWindow)
