@@ -6,7 +6,6 @@
 #include "fuzzinput.h"
 
 #include "renamethem/newname.h"
-#include "renamethem/renamerun.h"
 
 #include <string>
 
