@@ -17,6 +17,8 @@ import tempfile
 import time
 import unittest
 
+import session
+
 from quillox_atspi import (
     RENAME_TITLE, TIMEOUT, Quillox, alert_text, editable_text, files_in, find, is_gone, labelled_field,
     press, pyatspi, remove_folder, replace_text, screenshot, select_rows, table_rows, tool_button,
@@ -232,6 +234,38 @@ class InterruptedRunTest(unittest.TestCase):
                 self.assertLessEqual(renamed_before, renamed_after, "a file lost its new name when the run stopped")
                 self.assertLessEqual(len(renamed_after - renamed_before), 1,
                                      f"the run went on after the request: {sorted(renamed_after - renamed_before)}")
+
+    def test_display_lost_mid_run_finishes_the_run(self):
+        # Quillox on an X server of its own, which goes away three rows into
+        # a run, as when a remote session drops: Qt ends the program at once
+        # (exit status 1), and the run is finished on the way out.
+        plan = [(f"g{n}.txt", f"h{n}.txt") for n in range(1, 9)]
+        names = [old for old, _ in plan]
+        folder, contents, state_home = self.fixture(names)
+        log = open(os.devnull, "wb")
+        self.addCleanup(log.close)
+        server, display = session.start_x_server("1024x768x24", log)
+        self.addCleanup(session.stop, server)
+        program = Quillox(folder, environment={"XDG_STATE_HOME": state_home, "DISPLAY": f":{display}"})
+        self.addCleanup(program.stop)
+        program.start()
+        program.file_list = find(program.main, pyatspi.ROLE_TABLE, "文件列表")
+        dialog, preview = self.open_rename_dialog(program, list(range(len(names))))
+        # Keys typed go to the suite's own display; the texts are set through
+        # the accessibility tree instead.
+        editable_text(labelled_field(dialog, "文件名", pyatspi.ROLE_COMBO_BOX)).queryEditableText().setTextContents("h")
+        labelled_field(dialog, "开始于", pyatspi.ROLE_TEXT).queryEditableText().setTextContents("1")
+        expected = [[old, "-->>", new] for old, new in plan]
+        wait_for(lambda: [row[:3] for row in table_rows(preview)] == expected, f"the preview {plan}")
+        self.answer(self.apply(program, dialog), "是(Y)")
+        wait_for(lambda: len(table_rows(preview)) >= 3 and journals(state_home),
+                 "the run to show three rows and keep a journal")
+
+        session.stop(server)
+        status = self.wait_end(program, "the loss of its display")
+        self.assertEqual(status, 1, program.output())
+        self.assert_each_file_once(folder, contents, plan)
+        self.assertEqual(journals(state_home), [], "the journal stayed after the display went")
 
     def test_killed_run_is_finished_at_the_next_start(self):
         # 3→1, 1→2, 2→3 and 5→4, 6→5, 4→6: two cycles of three files. In
