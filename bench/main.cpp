@@ -130,6 +130,16 @@ void showChanges(QAbstractItemView *view)
     check(paints.count() > 0, QStringLiteral("the list was not painted"));
 }
 
+// Lets events through until the preview's marks have come.
+void waitForMarks(const RenamePreviewModel &model)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!model.problemsKnown() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    check(model.problemsKnown(), QStringLiteral("the preview's marks did not come"));
+}
+
 void showAndWaitExposed(QWidget *window)
 {
     window->show();
@@ -192,6 +202,8 @@ struct SizeFigures
     double previewMs = 0;
     double previewCpuMs = 0;
     double keystrokeMs = 0;
+    double marksMs = 0;
+    double marksCpuMs = 0;
 };
 
 struct PacedFigures
@@ -391,18 +403,28 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
         preview.push_back(timing.wallMs);
         previewCpu.push_back(timing.cpuMs);
     }
-    // A keystroke in the start-number field: the handler's preview, then the paint.
+    // A keystroke in the start-number field: the handler's preview, then the
+    // paint of the rows; then the marks of every row, found on the search's
+    // own thread, and their paint.
+    std::vector<double> marks, marksCpu;
     for (int run = 0; run < options.runs; ++run) {
-        const Stopwatch clock;
+        const StepClock clock;
         form2->Edit1->setText(QString::number(2 + run));
         showChanges(form2->ListView1);
-        keystroke.push_back(clock.milliseconds());
+        keystroke.push_back(clock.elapsed().wallMs);
+        waitForMarks(*form2->ListView1Model);
+        showChanges(form2->ListView1);
+        const Timing marked = clock.elapsed();
+        marks.push_back(marked.wallMs);
+        marksCpu.push_back(marked.cpuMs);
     }
     check(firstNewName().startsWith(QStringLiteral("旅行照片 %1").arg(1 + options.runs)),
           QStringLiteral("a keystroke did not rebuild the preview"));
     f.previewMs = bench::median(preview);
     f.previewCpuMs = bench::median(previewCpu);
     f.keystrokeMs = bench::median(keystroke);
+    f.marksMs = bench::median(marks);
+    f.marksCpuMs = bench::median(marksCpu);
     form2->hide();
     rename_list.clear();
 
@@ -508,8 +530,12 @@ void printTable(const std::vector<SizeFigures> &all, const PacedFigures &paced)
         [](const SizeFigures &f) { return fixed(f.previewMs, 2); });
     row(QStringLiteral("  processor time of a preview, median (ms)"),
         [](const SizeFigures &f) { return fixed(f.previewCpuMs, 2); });
-    row(QStringLiteral("  keystroke: preview + paint, median (ms)"),
+    row(QStringLiteral("  keystroke to the rows painted, median (ms)"),
         [](const SizeFigures &f) { return fixed(f.keystrokeMs, 2); });
+    row(QStringLiteral("  keystroke to every mark painted, median (ms)"),
+        [](const SizeFigures &f) { return fixed(f.marksMs, 2); });
+    row(QStringLiteral("    processor time, every thread, median (ms)"),
+        [](const SizeFigures &f) { return fixed(f.marksCpuMs, 2); });
     printLine(QString());
     printLine(QStringLiteral("paced rename of %1 files: %2 ms wall, %3 ms processor = %4 % of one core")
                   .arg(paced.files)
@@ -553,6 +579,8 @@ QString resultLine(const std::vector<SizeFigures> &all, const PacedFigures &pace
         add(QStringLiteral("preview_ms"), fixed(f.previewMs, 3));
         add(QStringLiteral("preview_cpu_ms"), fixed(f.previewCpuMs, 3));
         add(QStringLiteral("keystroke_ms"), fixed(f.keystrokeMs, 3));
+        add(QStringLiteral("marks_ms"), fixed(f.marksMs, 3));
+        add(QStringLiteral("marks_cpu_ms"), fixed(f.marksCpuMs, 3));
     }
     parts.append(QStringLiteral("paced_files=") + QString::number(paced.files));
     parts.append(QStringLiteral("paced_wall_ms=") + fixed(paced.wallMs, 0));

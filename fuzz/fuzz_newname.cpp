@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The new-name rule against its reading: the base text as the system spells
 // it, the number in plain decimal (start + k, wrapping around in 32 bits)
-// and the old name's extension; and whether the result is one plain file
-// name of the folder.
+// and the old name's extension; whether the result is one plain file name
+// of the folder; and that two files of one batch never get the same name.
 #include "fuzzinput.h"
 
+#include "platform/foldertraits.h"
 #include "renamethem/newname.h"
 
 #include <string>
@@ -52,6 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                base.toUtf8().constData(), number, oldName.constData(), got.constData(), expected.c_str());
 
     FUZZ_CHECK(isPlainFileName(got) == referencePlain(expected), "plain name '%s'", got.constData());
+
+    // Another file of the same batch, with another old name: its new name
+    // differs, letter case folded or not, so that the preview need not
+    // compare the new names of a batch with each other.
+    const std::uint32_t other = k + 1 + (std::uint32_t(start) & 0xFFu);
+    const QByteArray otherName
+        = newFileName(base, renameNumber(start, qsizetype(other)), oldName.mid(oldName.size() / 2));
+    FUZZ_CHECK(otherName != got && platform::caseFolded(otherName) != platform::caseFolded(got),
+               "files %u and %u of one batch both get '%s'", k, other, got.constData());
     FUZZ_CHECK(isPlainFileName(oldName) == referencePlain(oldName.toStdString()), "plain name '%s'",
                oldName.constData());
     return 0;

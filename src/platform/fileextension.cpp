@@ -50,8 +50,13 @@ QStringView extractFileExtView(QStringView path)
 
 QByteArray extractFileExt(QByteArrayView path)
 {
+    return extractFileExtView(path).toByteArray();
+}
+
+QByteArrayView extractFileExtView(QByteArrayView path)
+{
     const qsizetype start = extensionStart(path);
-    return start < 0 ? QByteArray() : path.sliced(start).toByteArray();
+    return start < 0 ? QByteArrayView() : path.sliced(start);
 }
 
 } // namespace platform

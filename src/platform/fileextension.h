@@ -15,5 +15,6 @@ namespace platform {
 QString extractFileExt(QStringView path);
 QStringView extractFileExtView(QStringView path);
 QByteArray extractFileExt(QByteArrayView path);
+QByteArrayView extractFileExtView(QByteArrayView path);
 
 } // namespace platform

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace platform {
 
 bool hasWindowsForbiddenCharacter(QByteArrayView name)
@@ -31,6 +33,16 @@ bool hasWindowsForbiddenCharacter(QByteArrayView name)
 
 QByteArray caseFolded(QByteArrayView name)
 {
+    // Plain ASCII folds to its lower case, as Unicode folds it; no decoding
+    // needed.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; })) {
+        QByteArray folded = name.toByteArray();
+        for (char &c : folded) {
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        return folded;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(name);
     if (!decoder.hasError())

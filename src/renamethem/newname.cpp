@@ -16,9 +16,23 @@ qsizetype nameLength(const QByteArray &name, const platform::FolderTraits &trait
     return traits.windowsNames ? platform::displayName(name).size() : name.size();
 }
 
-QByteArray composeName(const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName)
+void composeName(QByteArray &name, const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName)
 {
-    return nativeBase + QByteArray::number(number) + platform::extractFileExt(QByteArrayView(oldName));
+    char digits[12];
+    char *const end = digits + sizeof digits;
+    char *first = end;
+    // The magnitude in 32 bits without sign: -2147483648 has no positive twin.
+    std::uint32_t magnitude = number < 0 ? 0u - std::uint32_t(number) : std::uint32_t(number);
+    do {
+        *--first = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (number < 0)
+        *--first = '-';
+    name.resize(0);
+    name.append(nativeBase);
+    name.append(first, end - first);
+    name.append(platform::extractFileExtView(QByteArrayView(oldName)));
 }
 
 } // namespace
@@ -30,7 +44,9 @@ std::int32_t renameNumber(std::int32_t start, qsizetype k)
 
 QByteArray newFileName(const QString &base, std::int32_t number, const QByteArray &oldName)
 {
-    return composeName(platform::nativeName(base), number, oldName);
+    QByteArray name;
+    composeName(name, platform::nativeName(base), number, oldName);
+    return name;
 }
 
 bool isPlainFileName(const QByteArray &name)
@@ -54,7 +70,14 @@ NewNames::NewNames(const QString &base, std::int32_t start, QList<QByteArray> ol
 
 QByteArray NewNames::newName(qsizetype k) const
 {
-    return composeName(m_nativeBase, renameNumber(m_start, k), m_oldNames.at(k));
+    QByteArray name;
+    writeNewName(k, name);
+    return name;
+}
+
+void NewNames::writeNewName(qsizetype k, QByteArray &name) const
+{
+    composeName(name, m_nativeBase, renameNumber(m_start, k), m_oldNames.at(k));
 }
 
 QString NewNames::newNameText(qsizetype k) const
@@ -88,27 +111,36 @@ QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList
 
 namespace {
 
-template <typename NewName>
-QList<RenameProblem> problemsOf(qsizetype count, const NewName &newName, const QSet<QByteArray> &outsideBatch,
-                                const platform::FolderTraits &traits)
+// `writeName(k, name)` puts the k-th new name into `name`. `namesDiffer`:
+// the names are known to be all different, so that none needs to be
+// compared with the others.
+template <typename WriteName>
+QList<RenameProblem> problemsOf(qsizetype count, const WriteName &writeName, bool namesDiffer,
+                                const QSet<QByteArray> &outsideBatch, const platform::FolderTraits &traits,
+                                const std::atomic<bool> *cancelled)
 {
     QSet<QByteArray> given;
-    given.reserve(count);
+    if (!namesDiffer)
+        given.reserve(count);
     QList<RenameProblem> problems;
     problems.reserve(count);
+    QByteArray name;
     for (qsizetype k = 0; k < count; ++k) {
-        const QByteArray name = newName(k);
-        QByteArray key = platform::nameKey(name, traits);
+        if (cancelled && k % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
+            return {};
+        writeName(k, name);
+        const QByteArray key = platform::nameKey(name, traits);
         RenameProblem problem = RenameProblem::None;
         if (!isPlainFileName(name) || (traits.windowsNames && platform::hasWindowsForbiddenCharacter(name)))
             problem = RenameProblem::NameNotAllowed;
         else if (nameLength(name, traits) > longestName)
             problem = RenameProblem::NameTooLong;
-        else if (given.contains(key))
+        else if (!namesDiffer && given.contains(key))
             problem = RenameProblem::DuplicateInBatch;
         else if (outsideBatch.contains(key))
             problem = RenameProblem::NameTaken;
-        given.insert(std::move(key));
+        if (!namesDiffer)
+            given.insert(key);
         problems.append(problem);
     }
     return problems;
@@ -117,15 +149,23 @@ QList<RenameProblem> problemsOf(qsizetype count, const NewName &newName, const Q
 } // namespace
 
 QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
-                                  const platform::FolderTraits &traits)
+                                  const platform::FolderTraits &traits, const std::atomic<bool> *cancelled)
 {
+    // No two new names of a batch are the same, so each is looked up once,
+    // among the names outside the batch. After the common base text comes
+    // the number, which holds no dot and differs from name to name, then the
+    // extension, which is empty or starts with a dot: two names that were
+    // the same would have the same number. Folding letter case keeps this
+    // true, since no letter folds to a digit, a minus sign or a dot.
     return problemsOf(
-        names.size(), [&names](qsizetype k) { return names.newName(k); }, outsideBatch, traits);
+        names.size(), [&names](qsizetype k, QByteArray &name) { names.writeNewName(k, name); }, true, outsideBatch,
+        traits, cancelled);
 }
 
 QList<RenameProblem> findProblems(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
                                   const platform::FolderTraits &traits)
 {
     return problemsOf(
-        newNames.size(), [&newNames](qsizetype k) { return newNames.at(k); }, outsideBatch, traits);
+        newNames.size(), [&newNames](qsizetype k, QByteArray &name) { name = newNames.at(k); }, false, outsideBatch,
+        traits, nullptr);
 }

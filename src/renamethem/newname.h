@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 // The number of the k-th name: start + k, wrapping around in 32 bits
@@ -38,6 +39,8 @@ public:
     const QList<QByteArray> &oldNames() const { return m_oldNames; }
     const QByteArray &oldName(qsizetype k) const { return m_oldNames.at(k); }
     QByteArray newName(qsizetype k) const;
+    // The same, written into `name` (its memory used again).
+    void writeNewName(qsizetype k, QByteArray &name) const;
     // The new name as shown: the base text as typed, whatever the system's
     // spelling of it.
     QString newNameText(qsizetype k) const;
@@ -57,9 +60,11 @@ QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList
 // What can be seen against each new name before applying: a name that is no
 // file name or too long for the folder's file system, one that an earlier
 // file of the batch gets, one that a file outside the batch has; names
-// compared as the file system compares them.
+// compared as the file system compares them. When `cancelled` turns true
+// the search stops early and its result means nothing.
 QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
-                                  const platform::FolderTraits &traits = {});
+                                  const platform::FolderTraits &traits = {},
+                                  const std::atomic<bool> *cancelled = nullptr);
 // The same for new names given one by one.
 QList<RenameProblem> findProblems(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
                                   const platform::FolderTraits &traits = {});

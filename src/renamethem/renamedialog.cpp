@@ -2,6 +2,7 @@
 #include "renamedialog.h"
 
 #include "newname.h"
+#include "problemsearch.h"
 #include "renamepreviewmodel.h"
 #include "renamerun.h"
 #include "runjournal.h"
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 
 #include <cstdlib>
+#include <optional>
 
 TForm2 *Form2 = nullptr;
 
@@ -95,6 +97,8 @@ TForm2::TForm2(QList<QByteArray> &renameList, QWidget *parent)
     setTabOrder(BitBtn4, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
+    m_problemSearch = new ProblemSearch(this);
+    platform::connectGuarded(m_problemSearch, &ProblemSearch::finished, this, [this] { showFoundProblems(); });
     platform::connectGuarded(ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
     platform::connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     platform::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -180,6 +184,7 @@ void TForm2::prepare(const QByteArray &folder)
     m_chosenFiles.clear();
     for (qsizetype k = 0; k < rename_list.size(); ++k)
         m_chosenFiles.insert(rename_list.at(k), files.at(k));
+    m_problemSearch->cancel();
     ListView1Model->showOldNames(rename_list);
 }
 
@@ -188,11 +193,28 @@ NewNames TForm2::newNames() const
     return NewNames(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list);
 }
 
+// The rows show their new names at once; the marks follow from a search on
+// a thread of its own, which the next change cancels, so that typing never
+// waits for a long batch.
 void TForm2::preview()
 {
     NewNames names = newNames();
-    QList<RenameProblem> problems = findProblems(names, m_outsideBatch, m_traits);
-    ListView1Model->showPlan(std::move(names), std::move(problems));
+    // Every row is built anew: none stays selected.
+    ListView1->selectionModel()->clear();
+    ListView1Model->showPlan(names);
+    m_problemSearch->start(std::move(names), m_outsideBatch, m_traits);
+}
+
+void TForm2::showFoundProblems()
+{
+    if (std::optional<QList<RenameProblem>> problems = m_problemSearch->takeResult())
+        ListView1Model->showProblems(std::move(*problems));
+}
+
+void TForm2::completeMarks()
+{
+    if (m_problemSearch->waitForResult())
+        showFoundProblems();
 }
 
 void TForm2::ComboBox1Change()
@@ -254,6 +276,8 @@ void TForm2::BitBtn1Click()
 {
     if (m_running)
         return;
+    // The question comes with every row marked that can be seen to fail.
+    completeMarks();
     const platform::MessageResult answer
         = platform::showMessage({QStringLiteral("操作信息"), QStringLiteral(" 你确定要批量更改这些文件名吗？"),
                                  platform::MessageIcon::Information, platform::MessageButtons::YesNo});
@@ -310,6 +334,7 @@ void TForm2::renameits()
     }
     RenameRun run(file_dir, plan, m_traits);
     run.setJournal(std::move(journal));
+    m_problemSearch->cancel();
 
     static const bool exitHookSet = std::atexit(finishActiveRunAtExit) == 0;
     Q_UNUSED(exitHookSet);
@@ -366,6 +391,7 @@ void TForm2::reportRun(const RenameRun &run)
 
 void TForm2::FormClose()
 {
+    m_problemSearch->cancel();
     rename_list.clear();
     BitBtn3->setVisible(true);
     BitBtn4->setVisible(true);

@@ -13,6 +13,7 @@
 #include <functional>
 
 class NewNames;
+class ProblemSearch;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -105,9 +106,14 @@ private:
     void setRunControlsEnabled(bool enabled);
     // The new names of the batch as the fields give them now.
     NewNames newNames() const;
+    // The marks of the rows, once they are found.
+    void showFoundProblems();
+    // Waits for the marks of the rows shown, if they are still being found.
+    void completeMarks();
     void reportRun(const RenameRun &run);
 
     QSet<QByteArray> m_outsideBatch;
+    ProblemSearch *m_problemSearch = nullptr;
     platform::FolderTraits m_traits;
     QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;
     QByteArray m_journalFolder;

@@ -26,19 +26,39 @@ void RenamePreviewModel::showOldNames(QList<QByteArray> oldNames)
     m_problems.clear();
     m_rows = int(m_names.size());
     m_newNamesKnown = false;
+    m_problemsKnown = false;
     m_lastRowStage = Stage::Whole;
     endResetModel();
 }
 
-void RenamePreviewModel::showPlan(NewNames names, QList<RenameProblem> problems)
+void RenamePreviewModel::showPlan(NewNames names)
 {
-    beginResetModel();
+    const bool sameRows = m_rows == names.size() && m_lastRowStage == Stage::Whole;
+    if (!sameRows)
+        beginResetModel();
     m_names = std::move(names);
-    m_problems = std::move(problems);
+    m_problems.clear();
     m_rows = int(m_names.size());
     m_newNamesKnown = true;
+    m_problemsKnown = false;
     m_lastRowStage = Stage::Whole;
-    endResetModel();
+    if (sameRows)
+        allRowsChanged();
+    else
+        endResetModel();
+}
+
+void RenamePreviewModel::showProblems(QList<RenameProblem> problems)
+{
+    m_problems = std::move(problems);
+    m_problemsKnown = true;
+    allRowsChanged();
+}
+
+void RenamePreviewModel::allRowsChanged()
+{
+    if (m_rows > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, ColumnCount - 1));
 }
 
 void RenamePreviewModel::clear()
@@ -53,6 +73,7 @@ void RenamePreviewModel::startRun(NewNames names)
     m_problems.clear();
     m_rows = 0;
     m_newNamesKnown = true;
+    m_problemsKnown = false;
     m_lastRowStage = Stage::Whole;
     endResetModel();
 }

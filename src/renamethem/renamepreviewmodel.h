@@ -9,7 +9,8 @@
 
 // The rename dialog's rows: old name, "-->>", new name, each text made when
 // a row is shown. A row whose rename would fail is marked (colour and
-// tooltip) without changing its texts.
+// tooltip) without changing its texts. The marks come apart from the names,
+// once they are known.
 class RenamePreviewModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,8 +21,13 @@ public:
 
     // A row for each old name, no new names yet.
     void showOldNames(QList<QByteArray> oldNames);
-    // Every row whole, with what is known against each rename.
-    void showPlan(NewNames names, QList<RenameProblem> problems);
+    // Every row whole, no marks yet. With as many rows as before, the rows
+    // stay and only their texts change, which costs the same however many
+    // there are.
+    void showPlan(NewNames names);
+    // The marks of the plan shown, one for each row.
+    void showProblems(QList<RenameProblem> problems);
+    bool problemsKnown() const { return m_problemsKnown; }
     void clear();
 
     // A run: the rows go, and come back one by one, each first empty, then
@@ -43,11 +49,13 @@ private:
     enum class Stage { Empty, OldName, Whole };
     Stage stageOf(int row) const;
     QString textOf(int row, int column) const;
+    void allRowsChanged();
 
     NewNames m_names;
     QList<RenameProblem> m_problems;
     int m_rows = 0;
     bool m_newNamesKnown = false;
+    bool m_problemsKnown = false;
     // In a run, the last row may be shown in part.
     Stage m_lastRowStage = Stage::Whole;
     QIcon m_rowIcon;

@@ -420,6 +420,7 @@ void TestBadInput::longBaseText()
     const QString base(10000, u'长');
     QList<RenameProblem> marked;
     applyToAll(base, QStringLiteral("0"), [&] {
+        QTRY_VERIFY(m_form2->ListView1Model->problemsKnown());
         for (int row = 0; row < m_form2->ListView1Model->rowCount(); ++row)
             marked.append(m_form2->ListView1Model->problem(row));
     });

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void numbersWrapAround();
     void problems_data();
     void problems();
+    void batchProblemsAsForNamesGivenOneByOne_data();
+    void batchProblemsAsForNamesGivenOneByOne();
     void report();
 };
 
@@ -136,6 +138,68 @@ void TestNewName::problems()
         newNames, namesOutsideBatch(QSet<QByteArray>(existing.cbegin(), existing.cend()), oldNames, traits), traits);
     QList<int> actual;
     for (RenameProblem p : problems)
+        actual.append(int(p));
+    QCOMPARE(actual, expected);
+}
+
+void TestNewName::batchProblemsAsForNamesGivenOneByOne_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<QByteArray>>("oldNames");
+    QTest::addColumn<QList<QByteArray>>("outside");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<QList<int>>("expected");
+
+    const auto None = int(RenameProblem::None);
+    const auto Taken = int(RenameProblem::NameTaken);
+    const auto NotAllowed = int(RenameProblem::NameNotAllowed);
+
+    QTest::newRow("a name outside the batch") << "x" << 9 << QList<QByteArray>{"a.txt", "b.JPG", "c"}
+                                              << QList<QByteArray>{"x10.JPG"} << false << QList<int>{None, Taken, None};
+    QTest::newRow("extensions that differ in letter case only, case ignored")
+        << "IMG_" << 1 << QList<QByteArray>{"a.JPG", "b.jpg", "c.Jpg"} << QList<QByteArray>{"img_2.jpg"} << true
+        << QList<int>{None, Taken, None};
+    QTest::newRow("a base text that ends in digits")
+        << "x1" << 1 << QList<QByteArray>{"a.1", "b", "c.11", "d"} << QList<QByteArray>{"x14"} << false
+        << QList<int>{None, None, None, Taken};
+    QTest::newRow("numbers that wrap around")
+        << "n" << 2147483646 << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"n-2147483648"} << false
+        << QList<int>{None, None, Taken};
+    QTest::newRow("names that are not UTF-8, case ignored")
+        << "b" << 0 << QList<QByteArray>{"a.t\xffxt", "b.T\xffXT", "c.t\xffxt"} << QList<QByteArray>{"B1.t\xffxt"}
+        << true << QList<int>{None, Taken, None};
+    QTest::newRow("a Chinese base text with capitals, case ignored")
+        << "照片Ä" << 1 << QList<QByteArray>{"a.JPG", "b.jpg"} << QList<QByteArray>{"照片ä2.JPG"} << true
+        << QList<int>{None, Taken};
+    QTest::newRow("names that are not allowed") << "sub/" << 0 << QList<QByteArray>{"a", "b"} << QList<QByteArray>{}
+                                                << false << QList<int>{NotAllowed, NotAllowed};
+}
+
+// Within one batch no new name is compared with the others, since none can
+// be the same as another: the answers are those of the full comparison.
+void TestNewName::batchProblemsAsForNamesGivenOneByOne()
+{
+    QFETCH(QString, base);
+    QFETCH(int, start);
+    QFETCH(QList<QByteArray>, oldNames);
+    QFETCH(QList<QByteArray>, outside);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(QList<int>, expected);
+    platform::FolderTraits traits;
+    traits.caseInsensitive = caseInsensitive;
+    QSet<QByteArray> outsideKeys;
+    for (const QByteArray &name : std::as_const(outside))
+        outsideKeys.insert(platform::nameKey(name, traits));
+
+    const NewNames batch(base, start, oldNames);
+    QList<QByteArray> oneByOne;
+    for (qsizetype k = 0; k < batch.size(); ++k)
+        oneByOne.append(batch.newName(k));
+    const QList<RenameProblem> found = findProblems(batch, outsideKeys, traits);
+    QCOMPARE(found, findProblems(oneByOne, outsideKeys, traits));
+    QList<int> actual;
+    for (RenameProblem p : found)
         actual.append(int(p));
     QCOMPARE(actual, expected);
 }

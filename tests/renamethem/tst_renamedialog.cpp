@@ -44,6 +44,7 @@ private Q_SLOTS:
     void invalidStartNumberKeepsTheRows();
     void invalidStartNumberAtOpeningStillOpens();
     void previewMarksConflicts();
+    void applyWaitsForTheMarks();
     void spinControlStaysWithinItsRange();
     void moves_data();
     void moves();
@@ -255,16 +256,53 @@ void TestRenameDialog::previewMarksConflicts()
     openMainWindow(); // order: 1.txt a.txt b.txt c.txt
     openDialogFor({1, 2, 3});
     const RenamePreviewModel *model = m_form2->ListView1Model;
+    // The marks follow the names.
+    QTRY_VERIFY(model->problemsKnown());
     QCOMPARE(model->problem(0), RenameProblem::None);
     QCOMPARE(model->problem(1), RenameProblem::NameTaken); // 1.txt is not in the batch
     QVERIFY(
         model->index(1, RenamePreviewModel::NewName).data(Qt::ToolTipRole).toString().contains(QStringLiteral("占用")));
     QCOMPARE(model->index(1, RenamePreviewModel::NewName).data().toString(), QStringLiteral("1.txt"));
     m_form2->ComboBox1->setEditText(QStringLiteral("sub/"));
-    QCOMPARE(model->problem(0), RenameProblem::NameNotAllowed);
+    // The new names at once, the old marks gone with the old names.
+    QCOMPARE(model->index(0, RenamePreviewModel::NewName).data().toString(), QStringLiteral("sub/0.txt"));
+    QCOMPARE(model->problem(1), RenameProblem::None);
+    QTRY_COMPARE(model->problem(0), RenameProblem::NameNotAllowed);
     m_form2->ComboBox1->setEditText(QStringLiteral("z"));
+    QTRY_VERIFY(model->problemsKnown());
     for (int row = 0; row < model->rowCount(); ++row)
         QCOMPARE(model->problem(row), RenameProblem::None);
+}
+
+// Apply asks its question with every mark in place, however fast it comes
+// after the last keystroke; the run then renames what the rows showed.
+void TestRenameDialog::applyWaitsForTheMarks()
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "5.txt"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow(); // order: 5.txt a.txt b.txt c.txt
+    QList<RenameProblem> marksAtTheQuestion;
+    QStringList namesAtTheQuestion;
+    platform::setMessageHandler([&](const platform::MessageRequest &request) {
+        if (request.buttons != platform::MessageButtons::YesNo)
+            return platform::MessageResult::Ok;
+        for (int row = 0; row < m_form2->ListView1Model->rowCount(); ++row)
+            marksAtTheQuestion.append(m_form2->ListView1Model->problem(row));
+        namesAtTheQuestion = column(RenamePreviewModel::NewName);
+        return platform::MessageResult::Yes;
+    });
+    // No event passes between the keystroke and the click.
+    QTimer::singleShot(0, m_form2, [this] {
+        m_form2->Edit1->setText(QStringLiteral("4"));
+        m_form2->BitBtn1->click();
+    });
+    selectRows({1, 2, 3});
+    m_form1->N12Click();
+    QCOMPARE(marksAtTheQuestion,
+             (QList<RenameProblem>{RenameProblem::None, RenameProblem::NameTaken, RenameProblem::None}));
+    QCOMPARE(namesAtTheQuestion,
+             (QStringList{QStringLiteral("4.txt"), QStringLiteral("5.txt"), QStringLiteral("6.txt")}));
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"4.txt", "5.txt", "6.txt", "b.txt"}));
 }
 
 void TestRenameDialog::spinControlStaysWithinItsRange()
