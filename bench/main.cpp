@@ -482,7 +482,7 @@ PacedFigures measurePacedRun(MessageLog &messages)
     check(!form2->isVisible(), QStringLiteral("the dialog did not close after the run"));
     qsizetype renamed = 0;
     for (const Tlist_file &row : std::as_const(list_files))
-        renamed += row.filename.startsWith(base) ? 1 : 0;
+        renamed += row.filename().startsWith(base) ? 1 : 0;
     check(renamed == p.files, QStringLiteral("%1 of %2 files have their new names").arg(renamed).arg(p.files));
     check(p.wallMs >= 20 * 200, QStringLiteral("the run was shorter than its pauses"));
     return p;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "filetable.h"
 
-#include <QHash>
-
 #include <array>
 
 #include "platform/fileextension.h"
 #include "platform/nativename.h"
+#include "platform/workerpool.h"
 
 namespace {
 
@@ -39,6 +38,16 @@ QString sizeText(qint64 bytes)
 QString getfilesize(const platform::FileStat &file)
 {
     return file.found ? sizeText(file.size) : QString();
+}
+
+QString Tlist_file::filename() const
+{
+    return platform::displayName(nativename);
+}
+
+QString Tlist_file::filetype() const
+{
+    return platform::extractFileExt(filename());
 }
 
 QString Tlist_file::filesize() const
@@ -133,29 +142,6 @@ QString dateText(const platform::LocalTime &time, const QString &separator)
 
 namespace {
 
-// Rows share their type texts where they are equal, so that a large folder
-// holds each distinct type once.
-class SharedTypes
-{
-public:
-    QString type(QStringView extension)
-    {
-        if (extension.isEmpty())
-            return QString();
-        QString text = extension.toString();
-        const auto it = m_types.constFind(text);
-        if (it != m_types.constEnd())
-            return *it;
-        if (m_types.size() < maxTypes)
-            m_types.insert(text, text);
-        return text;
-    }
-
-private:
-    static constexpr qsizetype maxTypes = 512;
-    QHash<QString, QString> m_types;
-};
-
 Tlist_file::LocalStamp stampOf(const platform::FileStat &file)
 {
     Tlist_file::LocalStamp stamp;
@@ -174,26 +160,28 @@ Tlist_file::LocalStamp stampOf(const platform::FileStat &file)
 } // namespace
 
 QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
-                                 const QString &separator)
+                                 const QString &separator, const platform::WorkerPool &workers)
 {
-    SharedTypes types;
     const char16_t separatorCode = separator.isEmpty() ? char16_t(0) : separator.front().unicode();
     const platform::OpenFolder listed(folder);
-    QList<Tlist_file> table;
-    table.reserve(names.size());
-    for (const platform::ListedName &name : names) {
-        // Where the listing told the size and the date (Windows), nothing is asked again.
-        const platform::FileStat file = name.listedSize >= 0
-            ? platform::FileStat{true, true, name.listedSize, name.listedModified}
-            : listed.stat(name.native);
-        Tlist_file entry;
-        entry.filename = name.text;
-        entry.filetype = types.type(platform::extractFileExtView(name.text));
-        entry.nativename = name.native;
-        entry.sizeInBytes = file.found ? file.size : -1;
-        entry.modified = stampOf(file);
-        entry.separator = separatorCode;
-        table.append(std::move(entry));
-    }
+    // Rows below this many are made on one thread.
+    constexpr qsizetype rowsPerSlice = 1024;
+    // Each worker fills the rows of its own slice, in place.
+    QList<Tlist_file> table(names.size());
+    Tlist_file *const rows = table.data();
+    workers.forEachSlice(names.size(), rowsPerSlice, [&](int, qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const platform::ListedName &name = names[i];
+            // Where the listing told the size and the date (Windows), nothing is asked again.
+            const platform::FileStat file = name.listedSize >= 0
+                ? platform::FileStat{true, true, name.listedSize, name.listedModified}
+                : listed.stat(name.native);
+            Tlist_file &entry = rows[i];
+            entry.nativename = name.native;
+            entry.sizeInBytes = file.found ? file.size : -1;
+            entry.modified = stampOf(file);
+            entry.separator = separatorCode;
+        }
+    });
     return table;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/filelistbox.h"
 #include "platform/filesystem.h"
+#include "platform/workerpool.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,15 +12,16 @@
 
 #include <optional>
 
-// One row of the main list. The size and date are kept as the numbers the
-// rebuild found and written out as text when read, which saves memory in
-// large folders; the texts are the same as if they had been written at once.
+// One row of the main list. The name is kept as the system gave it, and the
+// size and date as the numbers the rebuild found; the four texts are written
+// when read, which saves memory in large folders, and are the same as if
+// they had been written at once.
 struct Tlist_file
 {
-    QString filename; // as shown
-    QString filetype;
     QByteArray nativename; // as the system gave it; renames use this
 
+    QString filename() const; // as shown
+    QString filetype() const;
     QString filesize() const;
     QString filedate() const;
 
@@ -62,6 +64,8 @@ QString dateText(const platform::LocalTime &time, const QString &separator);
 
 // Builds the rows for the names of a listing of `folder`, looking each file
 // up once, or not at all where the listing told its size and date. A file
-// that has gone keeps its row with empty size and date.
+// that has gone keeps its row with empty size and date. The workers share
+// out the rows, each making those of its own slice.
 QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
-                                 const QString &separator);
+                                 const QString &separator,
+                                 const platform::WorkerPool &workers = platform::sharedWorkers());

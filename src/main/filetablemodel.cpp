@@ -43,9 +43,9 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         switch (index.column()) {
         case Name:
-            return row.filename;
+            return row.filename();
         case Type:
-            return row.filetype;
+            return row.filetype();
         case Size:
             return row.filesize();
         case Date:

@@ -143,10 +143,14 @@ void DirectoryListBox::fillEntries()
     // The sub-folders, without hidden ones, in the order of their names with
     // letter case ignored.
     QList<ListedName> names;
-    for (QByteArray &name : listSubfolders(folder))
-        names.append(ListedName{name, displayName(name)});
-    for (qsizetype index : m_collator.order(std::span<const ListedName>(names.constData(), size_t(names.size()))))
-        addEntry(names[index].text, childFolder(folder, names[index].native), level + 1, m_icons.closed);
+    std::vector<QString> texts;
+    for (QByteArray &name : listSubfolders(folder)) {
+        names.append(ListedName{name});
+        texts.push_back(displayName(name));
+    }
+    for (qsizetype index :
+         m_collator.order(std::move(texts), std::span<const ListedName>(names.constData(), size_t(names.size()))))
+        addEntry(names[index].text(), childFolder(folder, names[index].native), level + 1, m_icons.closed);
 
     setCurrentRow(m_currentRow);
 }

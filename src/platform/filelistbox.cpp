@@ -5,8 +5,10 @@
 #include "folderpath.h"
 #include "nativename.h"
 #include "wildcard.h"
+#include "workerpool.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -99,6 +101,53 @@ void FileListBox::setLocale(const QLocale &locale)
     m_collator = NameCollator(locale);
 }
 
+namespace {
+
+// Names below this many are read on one thread: starting others would cost
+// more than it saves.
+constexpr qsizetype namesPerSlice = 2048;
+
+// Appends to `found` the names of `group`'s folder that its patterns match,
+// each once for every pattern that matches it, and their texts to `texts`.
+// The names are read first; their texts are made and matched by the
+// workers, each on its own slice.
+void appendMatches(const PatternGroup &group, QList<ListedName> &found, std::vector<QString> &texts,
+                   const WorkerPool &workers)
+{
+    QList<ListedName> read;
+    readOrdinaryFiles(group.folder, [&read](QByteArray &&native, const FileStat &listed) {
+        read.append(ListedName{std::move(native), listed.found ? listed.size : -1, listed.modified});
+    });
+    const ListedName *const names = read.constData();
+    std::vector<QString> readTexts(size_t(read.size()));
+    std::vector<quint32> matches(size_t(read.size()));
+    workers.forEachSlice(read.size(), namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            QString text = names[i].text();
+            quint32 count = 0;
+            for (const QString &pattern : group.namePatterns)
+                count += matchesWildcard(pattern, text) ? 1 : 0;
+            matches[size_t(i)] = count;
+            if (count > 0)
+                readTexts[size_t(i)] = std::move(text);
+        }
+    });
+    // Most often every name matches once: the names stay where they are.
+    if (found.isEmpty() && std::all_of(matches.cbegin(), matches.cend(), [](quint32 m) { return m == 1; })) {
+        found = std::move(read);
+        texts = std::move(readTexts);
+        return;
+    }
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        for (quint32 m = 0; m < matches[size_t(i)]; ++m) {
+            found.append(names[i]);
+            texts.push_back(readTexts[size_t(i)]);
+        }
+    }
+}
+
+} // namespace
+
 void FileListBox::update()
 {
     ++m_readings;
@@ -106,23 +155,18 @@ void FileListBox::update()
     m_items.clear();
     BusyScope busy(m_busyHook);
 
+    const WorkerPool &workers = m_workers ? *m_workers : sharedWorkers();
     QList<ListedName> found;
+    std::vector<QString> texts;
     for (const PatternGroup &group : groupPatterns(m_mask)) {
-        readOrdinaryFiles(group.folder, [&](QByteArray &&native, const FileStat &listed) {
-            const QString text = displayName(native);
-            for (const QString &pattern : group.namePatterns) {
-                if (matchesWildcard(pattern, text)) {
-                    found.append(ListedName{native, text, listed.found ? listed.size : -1, listed.modified});
-                    busy.found(found.size());
-                }
-            }
-        });
+        appendMatches(group, found, texts, workers);
+        busy.found(found.size());
     }
 
     // Put the names in order where they stand, following each cycle of the
     // order, so that a large listing is not held twice.
-    std::vector<qsizetype> order
-        = m_collator.order(std::span<const ListedName>(found.constData(), size_t(found.size())));
+    std::vector<qsizetype> order = m_collator.order(
+        std::move(texts), std::span<const ListedName>(found.constData(), size_t(found.size())), workers);
     for (size_t start = 0; start < order.size(); ++start) {
         if (order[start] < 0)
             continue;

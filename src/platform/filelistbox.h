@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class WorkerPool;
+
 // The hidden file list: it holds a folder and a pattern and lists the folder's
 // ordinary files that the pattern matches, in the locale's order.
 //
@@ -45,6 +47,10 @@ public:
 
     void setLocale(const QLocale &locale);
 
+    // The threads that share out the reading of a large folder: the
+    // program's shared ones unless set (to one that outlives this list).
+    void setWorkers(const WorkerPool *workers) { m_workers = workers; }
+
     // Told `true` once a reading has found more than `busyThreshold` names,
     // and `false` when that reading ends.
     using BusyHook = std::function<void(bool busy)>;
@@ -58,6 +64,7 @@ private:
     NameCollator m_collator;
     BusyHook m_busyHook;
     quint64 m_readings = 0;
+    const WorkerPool *m_workers = nullptr;
 };
 
 } // namespace platform

@@ -1,23 +1,71 @@
 // SPDX-License-Identifier: MIT
 #include "namecollator.h"
 
+#include "workerpool.h"
+
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace platform {
 
+namespace {
+
+// QCollator treats the C locale as plain code-unit order with letter case
+// counting in its sort keys; case folding first gives the same order with
+// case ignored, so there is no collator for it.
+std::unique_ptr<QCollator> collatorFor(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return nullptr;
+    auto collator = std::make_unique<QCollator>(locale);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    collator->setNumericMode(false);
+    collator->setIgnorePunctuation(false);
+    return collator;
+}
+
+// Names below this many are ordered on one thread.
+constexpr qsizetype namesPerSlice = 4096;
+
+// Sorts `indexes` with `less`: each worker sorts a slice of its own, then
+// neighbouring slices are merged, two by two, until one is left.
+template <typename Less>
+void sortInSlices(std::vector<qsizetype> &indexes, const Less &less, const WorkerPool &workers)
+{
+    const qsizetype count = qsizetype(indexes.size());
+    const int slices = workers.sliceCount(count, namesPerSlice);
+    std::vector<qsizetype> bounds(size_t(slices) + 1, 0);
+    workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
+        std::sort(indexes.begin() + begin, indexes.begin() + end, less);
+        bounds[size_t(slice) + 1] = end;
+    });
+    while (bounds.size() > 2) {
+        const qsizetype pairs = qsizetype(bounds.size() - 1) / 2;
+        // One merge for each pair, each on its own thread.
+        const WorkerPool mergers{int(pairs)};
+        mergers.forEachSlice(pairs, 1, [&](int, qsizetype first, qsizetype last) {
+            for (qsizetype pair = first; pair < last; ++pair) {
+                const auto at = [&](size_t k) { return indexes.begin() + bounds[k]; };
+                const size_t left = size_t(2 * pair);
+                std::inplace_merge(at(left), at(left + 1), at(left + 2), less);
+            }
+        });
+        std::vector<qsizetype> merged;
+        for (size_t k = 0; k < bounds.size(); k += 2)
+            merged.push_back(bounds[k]);
+        if (merged.back() != bounds.back())
+            merged.push_back(bounds.back());
+        bounds = std::move(merged);
+    }
+}
+
+} // namespace
+
 NameCollator::NameCollator(const QLocale &locale)
     : m_locale(locale)
+    , m_collator(collatorFor(locale))
 {
-    // QCollator treats the C locale as plain code-unit order with letter case
-    // counting in its sort keys; case folding first gives the same order with
-    // case ignored.
-    if (locale.language() != QLocale::C) {
-        m_collator = std::make_unique<QCollator>(locale);
-        m_collator->setCaseSensitivity(Qt::CaseInsensitive);
-        m_collator->setNumericMode(false);
-        m_collator->setIgnorePunctuation(false);
-    }
 }
 
 int NameCollator::compare(const QString &a, const QString &b) const
@@ -27,29 +75,51 @@ int NameCollator::compare(const QString &a, const QString &b) const
     return a.toCaseFolded().compare(b.toCaseFolded());
 }
 
-std::vector<qsizetype> NameCollator::order(std::span<const ListedName> names) const
+std::vector<qsizetype> NameCollator::order(std::vector<QString> texts, std::span<const ListedName> names,
+                                           const WorkerPool &workers) const
 {
+    Q_ASSERT(texts.size() == names.size());
+    const qsizetype count = qsizetype(names.size());
     std::vector<qsizetype> indexes(names.size());
     std::iota(indexes.begin(), indexes.end(), qsizetype(0));
-    auto sortBy = [&indexes, names](const auto &keys) {
-        std::sort(indexes.begin(), indexes.end(), [&keys, names](qsizetype a, qsizetype b) {
-            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-            return c != 0 ? c < 0 : names[size_t(a)].native < names[size_t(b)].native;
-        });
+    auto sortBy = [&](const auto &keys) {
+        sortInSlices(
+            indexes,
+            [&keys, names](qsizetype a, qsizetype b) {
+                const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+                return c != 0 ? c < 0 : names[size_t(a)].native < names[size_t(b)].native;
+            },
+            workers);
     };
     if (m_collator) {
+        // A collator serves one thread: each worker makes its own, and the
+        // keys of each slice are gathered in order afterwards. Each text goes
+        // once its key is made.
+        std::vector<std::vector<QCollatorSortKey>> sliceKeys(size_t(workers.sliceCount(count, namesPerSlice)));
+        workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
+            const std::unique_ptr<QCollator> collator = collatorFor(m_locale);
+            std::vector<QCollatorSortKey> &keys = sliceKeys[size_t(slice)];
+            keys.reserve(size_t(end - begin));
+            for (qsizetype i = begin; i < end; ++i) {
+                keys.push_back(collator->sortKey(texts[size_t(i)]));
+                texts[size_t(i)] = QString();
+            }
+        });
         std::vector<QCollatorSortKey> keys;
         keys.reserve(names.size());
-        for (const ListedName &name : names)
-            keys.push_back(m_collator->sortKey(name.text));
+        for (std::vector<QCollatorSortKey> &slice : sliceKeys) {
+            std::move(slice.begin(), slice.end(), std::back_inserter(keys));
+            slice = {};
+        }
         sortBy(keys);
     } else {
-        // A name with nothing to fold shares its text with its key.
-        std::vector<QString> keys;
-        keys.reserve(names.size());
-        for (const ListedName &name : names)
-            keys.push_back(name.text.toCaseFolded());
-        sortBy(keys);
+        // Each text becomes its own key, in place; one with nothing to fold
+        // stays as it is.
+        workers.forEachSlice(count, namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i)
+                texts[size_t(i)] = std::move(texts[size_t(i)]).toCaseFolded();
+        });
+        sortBy(texts);
     }
     return indexes;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nativename.h"
+#include "workerpool.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -25,10 +26,13 @@ public:
     const QLocale &locale() const { return m_locale; }
     int compare(const QString &a, const QString &b) const;
 
-    // The indexes of `names` in the order of their texts. Texts that compare
+    // The indexes of `names` in the order of their texts, `texts[i]` being
+    // the text of `names[i]` (used up for the sort keys). Texts that compare
     // equal are ordered by the names' bytes; entries equal in both are the
-    // same name and may stand in either order.
-    std::vector<qsizetype> order(std::span<const ListedName> names) const;
+    // same name and may stand in either order. The workers share out the
+    // sort keys and the sorting.
+    std::vector<qsizetype> order(std::vector<QString> texts, std::span<const ListedName> names,
+                                 const WorkerPool &workers = sharedWorkers()) const;
 
 private:
     QLocale m_locale;

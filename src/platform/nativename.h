@@ -6,17 +6,6 @@
 
 namespace platform {
 
-// One name of a listing: as the system gave it, and as it is shown.
-struct ListedName
-{
-    QByteArray native;
-    QString text;
-    // The size and last write (seconds since 1970 UTC) where the listing told
-    // them (on Windows it does); a size of -1 where it did not.
-    qint64 listedSize = -1;
-    qint64 listedModified = 0;
-};
-
 // File names are kept as the system gives them (bytes on Unix; on Windows
 // its UTF-16 as WTF-8, see wtf8.h), so that a name that is not valid in the
 // system's encoding still reaches its file.
@@ -28,5 +17,18 @@ QByteArray nativeName(const QString &text);
 // separator ("/", on Windows "\\") between them even where the folder
 // already ends in one.
 QByteArray joinPath(const QByteArray &folder, const QByteArray &name);
+
+// One name of a listing, as the system gave it. Its text, as it is shown,
+// is made when asked for, so that a large listing holds each name once.
+struct ListedName
+{
+    QByteArray native;
+    // The size and last write (seconds since 1970 UTC) where the listing told
+    // them (on Windows it does); a size of -1 where it did not.
+    qint64 listedSize = -1;
+    qint64 listedModified = 0;
+
+    QString text() const { return displayName(native); }
+};
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // The texts of a row: size, type and date, and the table built from a listing.
 // Runs with TZ=Europe/Berlin.
 #include "main/filetable.h"
+#include "platform/workerpool.h"
 #include "testsupport/fixturefolder.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ QList<platform::ListedName> listed(const QList<QByteArray> &names)
 {
     QList<platform::ListedName> items;
     for (const QByteArray &name : names)
-        items.append(platform::ListedName{name, QString::fromUtf8(name)});
+        items.append(platform::ListedName{name});
     return items;
 }
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void linkShowsItsTargetsSizeAndDate();
     void fileGoneBeforeItsRowKeepsTheRow();
     void rowKeepsTheNameAsTheSystemGaveIt();
+    void rowsSharedOutAmongThreadsAreTheSame();
 };
 
 void TestFileTable::sizeText_data()
@@ -105,8 +107,8 @@ void TestFileTable::typeText()
     QVERIFY(folder.addFile("album.2024/" + name));
     const QList<Tlist_file> table = buildFileTable(folder.pathOf("album.2024"), listed({name}), colon);
     QCOMPARE(table.size(), 1);
-    QCOMPARE(table[0].filetype, expected);
-    QCOMPARE(table[0].filename, QString::fromUtf8(name));
+    QCOMPARE(table[0].filetype(), expected);
+    QCOMPARE(table[0].filename(), QString::fromUtf8(name));
 }
 
 void TestFileTable::dateText_data()
@@ -232,7 +234,7 @@ void TestFileTable::linkShowsItsTargetsSizeAndDate()
     QVERIFY(folder.addLink("link.txt", "target.bin"));
     const QList<Tlist_file> table = buildFileTable(folder.path(), listed({"link.txt"}), colon);
     QCOMPARE(table.size(), 1);
-    QCOMPARE(table[0].filetype, QStringLiteral(".txt"));
+    QCOMPARE(table[0].filetype(), QStringLiteral(".txt"));
     QCOMPARE(table[0].filesize(), QStringLiteral("3 KB"));
     QCOMPARE(table[0].filedate(), QStringLiteral("2004--03--07 , 14:05:09"));
 }
@@ -252,15 +254,15 @@ void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
     QCOMPARE(::unlink(folder.pathOf("b.txt").constData()), 0);
     const QList<Tlist_file> table = buildFileTable(list.directory(), list.items(), colon);
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table[1].filename, QStringLiteral("b.txt"));
-    QCOMPARE(table[1].filetype, QStringLiteral(".txt"));
+    QCOMPARE(table[1].filename(), QStringLiteral("b.txt"));
+    QCOMPARE(table[1].filetype(), QStringLiteral(".txt"));
     QCOMPARE(table[1].filesize(), QString());
     QCOMPARE(table[1].filedate(), QString());
     for (int i : {0, 2}) {
         QCOMPARE(table[i].filesize(), QStringLiteral("2 KB"));
         QVERIFY(!table[i].filedate().isEmpty());
     }
-    QCOMPARE(table[2].filename, QStringLiteral("c.txt"));
+    QCOMPARE(table[2].filename(), QStringLiteral("c.txt"));
 }
 
 void TestFileTable::rowKeepsTheNameAsTheSystemGaveIt()
@@ -278,10 +280,47 @@ void TestFileTable::rowKeepsTheNameAsTheSystemGaveIt()
 
     QCOMPARE(table.size(), 1);
     QCOMPARE(table[0].nativename, raw);
-    QVERIFY(table[0].filename.startsWith(QStringLiteral("gbk-")));
-    QCOMPARE(table[0].filetype, QStringLiteral(".jpg"));
+    QVERIFY(table[0].filename().startsWith(QStringLiteral("gbk-")));
+    QCOMPARE(table[0].filetype(), QStringLiteral(".jpg"));
     QCOMPARE(table[0].filesize(), QStringLiteral("4 KB"));
     QVERIFY(!table[0].filedate().isEmpty());
+}
+
+// A table large enough to be shared out among threads: every row as one
+// thread makes it, each in its place.
+void TestFileTable::rowsSharedOutAmongThreadsAreTheSame()
+{
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    QList<QByteArray> names;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i) + (i % 3 == 0 ? ".txt" : i % 3 == 1 ? ".JPG" : "");
+        QVERIFY(folder.addFile(name, qint64(i) * 100));
+        // 2004-03-07 14:05:08 and on, an hour more for each file.
+        QVERIFY(folder.setModified(name, 1078664708 + qint64(i) * 3600));
+        names.append(name);
+    }
+    // A name whose file has gone keeps its row, also on a thread of its own.
+    names.insert(4321, "gone.txt");
+
+    auto texts = [](const QList<Tlist_file> &table) {
+        QList<QStringList> rows;
+        for (const Tlist_file &row : table)
+            rows.append({row.filename(), row.filetype(), row.filesize(), row.filedate()});
+        return rows;
+    };
+    const QList<QStringList> onOne
+        = texts(buildFileTable(folder.path(), listed(names), colon, platform::WorkerPool(1)));
+    QCOMPARE(onOne.size(), names.size());
+    QCOMPARE(onOne[0],
+             (QStringList{QStringLiteral("f0.txt"), QStringLiteral(".txt"), QStringLiteral("1 KB"),
+                          QStringLiteral("2004--03--07 , 14:05:08")}));
+    QCOMPARE(onOne[4321], (QStringList{QStringLiteral("gone.txt"), QStringLiteral(".txt"), QString(), QString()}));
+    QCOMPARE(onOne[4998],
+             (QStringList{QStringLiteral("f4997"), QString(), QStringLiteral("499 KB"),
+                          QStringLiteral("2004--10--01 , 20:05:08")}));
+    for (const int threads : {2, 3, 4})
+        QCOMPARE(texts(buildFileTable(folder.path(), listed(names), colon, platform::WorkerPool(threads))), onOne);
 }
 
 QTEST_GUILESS_MAIN(TestFileTable)

@@ -4,3 +4,4 @@ quillox_add_test(tst_nameorder SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_nameorder.c
 quillox_add_test(tst_errordisplay SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_errordisplay.cpp WINDOWS)
 quillox_add_test(tst_fileextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fileextension.cpp)
 quillox_add_test(tst_terminationrequests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminationrequests.cpp)
+quillox_add_test(tst_workerpool SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_workerpool.cpp)

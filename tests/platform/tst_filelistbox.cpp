@@ -18,7 +18,7 @@ QStringList textsOf(const FileListBox &list)
 {
     QStringList texts;
     for (const platform::ListedName &name : list.items())
-        texts.append(name.text);
+        texts.append(name.text());
     return texts;
 }
 
@@ -191,9 +191,9 @@ void TestFileListBox::namesThatAreNotUtf8KeepTheirBytes()
     std::sort(natives.begin(), natives.end());
     QCOMPARE(natives, (QList<QByteArray>{latin1, broken}));
     for (const platform::ListedName &name : list.items()) {
-        QVERIFY2(name.text.startsWith(QStringLiteral("caf")) && name.text.endsWith(QStringLiteral(".txt")),
-                 qPrintable(name.text));
-        QCOMPARE(name.text.size(), 8); // one stand-in for the undecodable byte
+        const QString text = name.text();
+        QVERIFY2(text.startsWith(QStringLiteral("caf")) && text.endsWith(QStringLiteral(".txt")), qPrintable(text));
+        QCOMPARE(text.size(), 8); // one stand-in for the undecodable byte
     }
 }
 
@@ -204,7 +204,7 @@ void TestFileListBox::linkIsListedWithItsOwnName()
     list.update();
     QCOMPARE(list.count(), 1);
     QCOMPARE(list.items()[0].native, QByteArray("link.txt"));
-    QCOMPARE(list.items()[0].text, QStringLiteral("link.txt"));
+    QCOMPARE(list.items()[0].text(), QStringLiteral("link.txt"));
 }
 
 void TestFileListBox::busyFromTheHundredAndFirstName_data()

@@ -2,6 +2,7 @@
 // The order of the listing, in the C locale and in a Chinese one.
 #include "platform/filelistbox.h"
 #include "platform/namecollator.h"
+#include "platform/workerpool.h"
 #include "testsupport/fixturefolder.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void order();
     void compare_data();
     void compare();
+    void largeListingSameOnEveryThreadCount_data();
+    void largeListingSameOnEveryThreadCount();
 };
 
 void TestNameOrder::order_data()
@@ -71,7 +74,7 @@ void TestNameOrder::order()
     list.update();
     QStringList listed;
     for (const platform::ListedName &name : list.items())
-        listed.append(name.text);
+        listed.append(name.text());
     QCOMPARE(listed, expected);
 }
 
@@ -107,6 +110,65 @@ void TestNameOrder::compare()
     const platform::NameCollator collator(locale);
     const int result = collator.compare(a, b);
     QCOMPARE((result > 0) - (result < 0), expected);
+}
+
+void TestNameOrder::largeListingSameOnEveryThreadCount_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("expectedCount");
+
+    // 9,000 files: 3,000 of each kind below.
+    QTest::newRow("C") << QLocale::c() << QStringLiteral("*.*") << 9000;
+    // Letter case ignored, both patterns match the IMG_ and the img_ names,
+    // and neither the pictures with Chinese names.
+    QTest::newRow("C, names that two patterns match listed twice")
+        << QLocale::c() << QStringLiteral("*.jpg;IMG*") << 12000;
+    QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China) << QStringLiteral("*.*") << 9000;
+}
+
+// A listing large enough to be shared out: on one thread and on several, the
+// same names in the same order, and that order is the collator's.
+void TestNameOrder::largeListingSameOnEveryThreadCount()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, mask);
+    QFETCH(int, expectedCount);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < 3000; ++i) {
+        // The number backwards, so that creation order is no order of names.
+        const QByteArray n = QByteArray::number(i * 7919 % 3000);
+        QVERIFY(folder.addFile("IMG_" + n + ".JPG"));
+        QVERIFY(folder.addFile("img_" + n + "a.jpg"));
+        QVERIFY(folder.addFile("照片" + n + ".png"));
+    }
+    QVERIFY(QDir::setCurrent(QFile::decodeName(folder.path())));
+
+    QList<QByteArray> onOne;
+    for (const int threads : {1, 2, 3, 5}) {
+        const platform::WorkerPool workers(threads);
+        platform::FileListBox list(locale);
+        list.setWorkers(&workers);
+        list.setMask(mask);
+        list.update();
+        QList<QByteArray> natives;
+        for (const platform::ListedName &name : list.items())
+            natives.append(name.native);
+        if (threads == 1) {
+            onOne = natives;
+            continue;
+        }
+        QCOMPARE(natives, onOne);
+    }
+    QCOMPARE(onOne.size(), qsizetype(expectedCount));
+    const platform::NameCollator collator(locale);
+    for (qsizetype i = 1; i < onOne.size(); ++i) {
+        const int c = collator.compare(QString::fromUtf8(onOne[i - 1]), QString::fromUtf8(onOne[i]));
+        QVERIFY2(c < 0 || (c == 0 && onOne[i - 1] <= onOne[i]),
+                 qPrintable(QString::fromUtf8(onOne[i - 1] + " before " + onOne[i])));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNameOrder)

@@ -140,7 +140,7 @@ void TestMainWindow::showsTheRowsOfItsFolder()
     // The table behind the rows is aligned with them.
     QCOMPARE(list_files.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
-        QCOMPARE(list_files[i].filename, expected[i][0]);
+        QCOMPARE(list_files[i].filename(), expected[i][0]);
 
     const QStringList headers{QStringLiteral("文件名"), QStringLiteral("类型"), QStringLiteral("大小"),
                               QStringLiteral("修改日期")};
