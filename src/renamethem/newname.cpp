@@ -111,61 +111,65 @@ QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList
 
 namespace {
 
-// `writeName(k, name)` puts the k-th new name into `name`. `namesDiffer`:
-// the names are known to be all different, so that none needs to be
-// compared with the others.
-template <typename WriteName>
-QList<RenameProblem> problemsOf(qsizetype count, const WriteName &writeName, bool namesDiffer,
-                                const QSet<QByteArray> &outsideBatch, const platform::FolderTraits &traits,
-                                const std::atomic<bool> *cancelled)
+// The problem of one new name, whose key is `key`; `given` holds the keys of
+// the names before it where they may be the same.
+RenameProblem problemOf(const QByteArray &name, const QByteArray &key, const QSet<QByteArray> &outsideBatch,
+                        const platform::FolderTraits &traits, const QSet<QByteArray> *given)
 {
-    QSet<QByteArray> given;
-    if (!namesDiffer)
-        given.reserve(count);
-    QList<RenameProblem> problems;
-    problems.reserve(count);
-    QByteArray name;
-    for (qsizetype k = 0; k < count; ++k) {
-        if (cancelled && k % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
-            return {};
-        writeName(k, name);
-        const QByteArray key = platform::nameKey(name, traits);
-        RenameProblem problem = RenameProblem::None;
-        if (!isPlainFileName(name) || (traits.windowsNames && platform::hasWindowsForbiddenCharacter(name)))
-            problem = RenameProblem::NameNotAllowed;
-        else if (nameLength(name, traits) > longestName)
-            problem = RenameProblem::NameTooLong;
-        else if (!namesDiffer && given.contains(key))
-            problem = RenameProblem::DuplicateInBatch;
-        else if (outsideBatch.contains(key))
-            problem = RenameProblem::NameTaken;
-        if (!namesDiffer)
-            given.insert(key);
-        problems.append(problem);
-    }
-    return problems;
+    if (!isPlainFileName(name) || (traits.windowsNames && platform::hasWindowsForbiddenCharacter(name)))
+        return RenameProblem::NameNotAllowed;
+    if (nameLength(name, traits) > longestName)
+        return RenameProblem::NameTooLong;
+    if (given && given->contains(key))
+        return RenameProblem::DuplicateInBatch;
+    if (outsideBatch.contains(key))
+        return RenameProblem::NameTaken;
+    return RenameProblem::None;
 }
+
+// Names below this many are looked at on one thread.
+constexpr qsizetype namesPerSlice = 32768;
 
 } // namespace
 
 QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
-                                  const platform::FolderTraits &traits, const std::atomic<bool> *cancelled)
+                                  const platform::FolderTraits &traits, const std::atomic<bool> *cancelled,
+                                  const platform::WorkerPool &workers)
 {
     // No two new names of a batch are the same, so each is looked up once,
-    // among the names outside the batch. After the common base text comes
-    // the number, which holds no dot and differs from name to name, then the
-    // extension, which is empty or starts with a dot: two names that were
-    // the same would have the same number. Folding letter case keeps this
-    // true, since no letter folds to a digit, a minus sign or a dot.
-    return problemsOf(
-        names.size(), [&names](qsizetype k, QByteArray &name) { names.writeNewName(k, name); }, true, outsideBatch,
-        traits, cancelled);
+    // among the names outside the batch, and the workers can share them out.
+    // After the common base text comes the number, which holds no dot and
+    // differs from name to name, then the extension, which is empty or starts
+    // with a dot: two names that were the same would have the same number.
+    // Folding letter case keeps this true, since no letter folds to a digit,
+    // a minus sign or a dot.
+    QList<RenameProblem> problems(names.size(), RenameProblem::None);
+    RenameProblem *const found = problems.data();
+    workers.forEachSlice(names.size(), namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
+        QByteArray name;
+        for (qsizetype k = begin; k < end; ++k) {
+            if (cancelled && (k - begin) % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
+                return;
+            names.writeNewName(k, name);
+            found[k] = problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr);
+        }
+    });
+    if (cancelled && cancelled->load())
+        return {};
+    return problems;
 }
 
 QList<RenameProblem> findProblems(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
                                   const platform::FolderTraits &traits)
 {
-    return problemsOf(
-        newNames.size(), [&newNames](qsizetype k, QByteArray &name) { name = newNames.at(k); }, false, outsideBatch,
-        traits, nullptr);
+    QSet<QByteArray> given;
+    given.reserve(newNames.size());
+    QList<RenameProblem> problems;
+    problems.reserve(newNames.size());
+    for (const QByteArray &name : newNames) {
+        QByteArray key = platform::nameKey(name, traits);
+        problems.append(problemOf(name, key, outsideBatch, traits, &given));
+        given.insert(std::move(key));
+    }
+    return problems;
 }

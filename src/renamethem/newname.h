@@ -4,6 +4,7 @@
 #include "renameproblem.h"
 
 #include "platform/foldertraits.h"
+#include "platform/workerpool.h"
 
 #include <QByteArray>
 #include <QList>
@@ -60,11 +61,12 @@ QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList
 // What can be seen against each new name before applying: a name that is no
 // file name or too long for the folder's file system, one that an earlier
 // file of the batch gets, one that a file outside the batch has; names
-// compared as the file system compares them. When `cancelled` turns true
-// the search stops early and its result means nothing.
+// compared as the file system compares them. The workers share out a long
+// batch. When `cancelled` turns true the search stops early, with nothing.
 QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
                                   const platform::FolderTraits &traits = {},
-                                  const std::atomic<bool> *cancelled = nullptr);
+                                  const std::atomic<bool> *cancelled = nullptr,
+                                  const platform::WorkerPool &workers = platform::sharedWorkers());
 // The same for new names given one by one.
 QList<RenameProblem> findProblems(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
                                   const platform::FolderTraits &traits = {});

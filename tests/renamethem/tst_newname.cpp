@@ -15,6 +15,7 @@ private Q_SLOTS:
     void problems();
     void batchProblemsAsForNamesGivenOneByOne_data();
     void batchProblemsAsForNamesGivenOneByOne();
+    void longBatchSharedOutAmongThreads();
     void report();
 };
 
@@ -202,6 +203,24 @@ void TestNewName::batchProblemsAsForNamesGivenOneByOne()
     for (RenameProblem p : found)
         actual.append(int(p));
     QCOMPARE(actual, expected);
+}
+
+// A batch long enough to be shared out: the same answers as one by one,
+// the slices' borders included.
+void TestNewName::longBatchSharedOutAmongThreads()
+{
+    QList<QByteArray> oldNames;
+    for (int k = 0; k < 100000; ++k)
+        oldNames.append("f" + QByteArray::number(k) + ".jpg");
+    const QSet<QByteArray> outside{"n0.jpg", "n32767.jpg", "n32768.jpg", "n33333.jpg", "n99999.jpg", "n50000.JPG"};
+    const NewNames batch(QStringLiteral("n"), 0, oldNames);
+    QList<QByteArray> oneByOne;
+    for (qsizetype k = 0; k < batch.size(); ++k)
+        oneByOne.append(batch.newName(k));
+    const QList<RenameProblem> expected = findProblems(oneByOne, outside);
+    QCOMPARE(expected.count(RenameProblem::NameTaken), 5);
+    for (const int threads : {1, 3})
+        QCOMPARE(findProblems(batch, outside, {}, nullptr, platform::WorkerPool(threads)), expected);
 }
 
 void TestNewName::report()
