@@ -18,6 +18,7 @@
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
+#include "platform/workerpool.h"
 #include "renamethem/renamedialog.h"
 #include "renamethem/renamepreviewmodel.h"
 
@@ -193,6 +194,11 @@ struct SizeFigures
     double windowCpuMs = 0;
     double ratioTableCpu = 0;
     double ratioWindowCpu = 0;
+    // The table rebuild with its pool at one thread.
+    double table1Ms = 0;
+    double table1CpuMs = 0;
+    double ratioTable1 = 0;
+    double ratioTable1Cpu = 0;
     double navigateMs = 0;
     double tableBytesPerFile = 0;
     double windowBytesPerFile = 0;
@@ -252,9 +258,15 @@ private:
 };
 
 // The work of a rebuild without windows: the listing (read, match "*.*",
-// order) and the table's texts.
-Timing timeTable(platform::FileListBox &box, const QString &separator, qsizetype expected)
+// order) and the table's texts, with the pool at `threads` threads (0: one on
+// each processor, as the program has it).
+Timing timeTable(platform::FileListBox &box, const QString &separator, qsizetype expected, int threads = 0)
 {
+    platform::setSharedWorkerCount(threads);
+    struct Restore
+    {
+        ~Restore() { platform::setSharedWorkerCount(0); }
+    } restore;
     const StepClock clock;
     box.update();
     const QList<Tlist_file> table = buildFileTable(box.directory(), box.items(), separator);
@@ -344,18 +356,28 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
         f.refreshExtraBytesPerFile = bytesAbove(base, after) / double(n);
     }
 
-    // Rebuilds and ls -l, taking turns; one of each first to warm up.
+    // Rebuilds and ls -l, taking turns; one of each first to warm up. The
+    // table is rebuilt twice a turn: with the pool at one thread, and at one
+    // thread on each processor, as the program has it.
     progress(QStringLiteral("[%1] rebuilds and ls -l, %2 runs each...").arg(sizeLabel(n)).arg(options.runs));
     platform::FileListBox box;
     timeTable(box, separator, n);
+    timeTable(box, separator, n, 1);
     timeLs(pathText);
     timeWindow(*form1, n);
     std::vector<double> table, ls, window, ratioTable, ratioWindow;
     std::vector<double> tableCpu, lsCpu, windowCpu, ratioTableCpu, ratioWindowCpu;
+    std::vector<double> table1, table1Cpu, ratioTable1, ratioTable1Cpu;
     for (int run = 0; run < options.runs; ++run) {
+        const Timing t1 = timeTable(box, separator, n, 1);
         const Timing t = timeTable(box, separator, n);
         const Timing l = timeLs(pathText);
         const Timing w = timeWindow(*form1, n);
+        table1.push_back(t1.wallMs);
+        table1Cpu.push_back(t1.cpuMs);
+        ratioTable1.push_back(t1.wallMs / l.wallMs);
+        if (l.cpuMs > 0)
+            ratioTable1Cpu.push_back(t1.cpuMs / l.cpuMs);
         table.push_back(t.wallMs);
         ls.push_back(l.wallMs);
         window.push_back(w.wallMs);
@@ -379,6 +401,10 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
     f.windowCpuMs = bench::median(windowCpu);
     f.ratioTableCpu = bench::median(ratioTableCpu);
     f.ratioWindowCpu = bench::median(ratioWindowCpu);
+    f.table1Ms = bench::median(table1);
+    f.table1CpuMs = bench::median(table1Cpu);
+    f.ratioTable1 = bench::median(ratioTable1);
+    f.ratioTable1Cpu = bench::median(ratioTable1Cpu);
 
     // The rename dialog over every name of the folder, as after "select all"
     // and the batch-rename command; then a base text and a start number.
@@ -500,13 +526,21 @@ void printTable(const std::vector<SizeFigures> &all, const PacedFigures &paced)
     row(QStringLiteral("files listed"), [](const SizeFigures &f) { return grouped(f.n); });
     row(QStringLiteral("folder made in (s)"), [](const SizeFigures &f) { return fixed(f.createSeconds); });
     row(QStringLiteral("runs of each"), [](const SizeFigures &f) { return QString::number(f.runs); });
-    row(QStringLiteral("table rebuild, median (ms)"), [](const SizeFigures &f) { return fixed(f.tableMs); });
+    const QString threads = QString::number(platform::sharedWorkers().threadCount());
+    row(QStringLiteral("table rebuild, pool at %1 threads, median (ms)").arg(threads),
+        [](const SizeFigures &f) { return fixed(f.tableMs); });
     row(QStringLiteral("ls -l, median (ms)"), [](const SizeFigures &f) { return fixed(f.lsMs); });
     row(QStringLiteral("  table / ls -l, median ratio"), [](const SizeFigures &f) { return fixed(f.ratioTable, 2); });
+    row(QStringLiteral("table rebuild, pool at 1 thread, median (ms)"),
+        [](const SizeFigures &f) { return fixed(f.table1Ms); });
+    row(QStringLiteral("  table at 1 thread / ls -l, median ratio"),
+        [](const SizeFigures &f) { return fixed(f.ratioTable1, 2); });
     row(QStringLiteral("window rebuild + first paint, median (ms)"),
         [](const SizeFigures &f) { return fixed(f.windowMs); });
     row(QStringLiteral("  window / ls -l, median ratio"), [](const SizeFigures &f) { return fixed(f.ratioWindow, 2); });
     row(QStringLiteral("processor time: table, median (ms)"), [](const SizeFigures &f) { return fixed(f.tableCpuMs); });
+    row(QStringLiteral("processor time: table at 1 thread, median (ms)"),
+        [](const SizeFigures &f) { return fixed(f.table1CpuMs); });
     row(QStringLiteral("processor time: ls -l, median (ms)"), [](const SizeFigures &f) { return fixed(f.lsCpuMs); });
     row(QStringLiteral("processor time: window, median (ms)"),
         [](const SizeFigures &f) { return fixed(f.windowCpuMs); });
@@ -514,6 +548,8 @@ void printTable(const std::vector<SizeFigures> &all, const PacedFigures &paced)
         [](const SizeFigures &f) { return fixed(f.ratioTableCpu, 2); });
     row(QStringLiteral("  window / ls -l by processor time, median ratio"),
         [](const SizeFigures &f) { return fixed(f.ratioWindowCpu, 2); });
+    row(QStringLiteral("  table at 1 thread / ls -l by processor time, median ratio"),
+        [](const SizeFigures &f) { return fixed(f.ratioTable1Cpu, 2); });
     row(QStringLiteral("opening the folder in the pane, once (ms)"),
         [](const SizeFigures &f) { return fixed(f.navigateMs); });
     const QString peak = g_peakResets ? QStringLiteral("peak") : QStringLiteral("resident");
@@ -527,9 +563,9 @@ void printTable(const std::vector<SizeFigures> &all, const PacedFigures &paced)
     row(QStringLiteral("refresh: ") + peak + QStringLiteral(" above the shown list (bytes/file)"),
         [](const SizeFigures &f) { return fixed(f.refreshExtraBytesPerFile, 0); });
     row(QStringLiteral("preview of every name, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.previewMs, 2); });
+        [](const SizeFigures &f) { return fixed(f.previewMs, 3); });
     row(QStringLiteral("  processor time of a preview, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.previewCpuMs, 2); });
+        [](const SizeFigures &f) { return fixed(f.previewCpuMs, 3); });
     row(QStringLiteral("  keystroke to the rows painted, median (ms)"),
         [](const SizeFigures &f) { return fixed(f.keystrokeMs, 2); });
     row(QStringLiteral("  keystroke to every mark painted, median (ms)"),
@@ -552,6 +588,7 @@ QString resultLine(const std::vector<SizeFigures> &all, const PacedFigures &pace
         sizes.append(QString::number(f.n));
     QStringList parts{QStringLiteral("RESULT"),
                       QStringLiteral("cores=") + QString::number(bench::processorCount()),
+                      QStringLiteral("threads=") + QString::number(platform::sharedWorkers().threadCount()),
                       QStringLiteral("locale=") + QLocale::system().name(),
                       QStringLiteral("sizes=") + sizes.join(u','),
                       QStringLiteral("runs=") + QString::number(all.empty() ? 0 : all.front().runs),
@@ -572,6 +609,10 @@ QString resultLine(const std::vector<SizeFigures> &all, const PacedFigures &pace
         add(QStringLiteral("window_cpu_ms"), fixed(f.windowCpuMs, 2));
         add(QStringLiteral("ratio_table_cpu"), fixed(f.ratioTableCpu, 3));
         add(QStringLiteral("ratio_window_cpu"), fixed(f.ratioWindowCpu, 3));
+        add(QStringLiteral("table1_ms"), fixed(f.table1Ms, 2));
+        add(QStringLiteral("ratio_table1"), fixed(f.ratioTable1, 3));
+        add(QStringLiteral("table1_cpu_ms"), fixed(f.table1CpuMs, 2));
+        add(QStringLiteral("ratio_table1_cpu"), fixed(f.ratioTable1Cpu, 3));
         add(QStringLiteral("open_ms"), fixed(f.navigateMs, 2));
         add(QStringLiteral("bytes_per_file_table"), fixed(f.tableBytesPerFile, 0));
         add(QStringLiteral("bytes_per_file"), fixed(f.windowBytesPerFile, 0));
