@@ -21,4 +21,7 @@ cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build"
-ctest --output-on-failure --timeout 900 -j "$(nproc)"
+# The Debian package is made from a release build and checked there (the
+# README's test command); a sanitizer build is not one to package, and
+# lintian rightly finds its binary unhardened.
+ctest --output-on-failure --timeout 900 -j "$(nproc)" --exclude-regex '^debian_package_'

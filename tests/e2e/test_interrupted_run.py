@@ -246,7 +246,14 @@ class InterruptedRunTest(unittest.TestCase):
         self.addCleanup(log.close)
         server, display = session.start_x_server("1024x768x24", log)
         self.addCleanup(session.stop, server)
-        program = Quillox(folder, environment={"XDG_STATE_HOME": state_home, "DISPLAY": f":{display}"})
+        # Qt calls exit() from within its event handling, so nothing of Qt
+        # is torn down and whatever it still holds (its fonts among it) would
+        # count as a leak in a sanitizer build; the leak check is left out
+        # for this one ending.
+        sanitizer = os.environ.get("ASAN_OPTIONS", "")
+        environment = {"XDG_STATE_HOME": state_home, "DISPLAY": f":{display}",
+                       "ASAN_OPTIONS": f"{sanitizer}:detect_leaks=0" if sanitizer else "detect_leaks=0"}
+        program = Quillox(folder, environment=environment)
         self.addCleanup(program.stop)
         program.start()
         program.file_list = find(program.main, pyatspi.ROLE_TABLE, "文件列表")
