@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "namecollator.h"
 
+#include "collationkey.h"
 #include "workerpool.h"
 
 #include <algorithm>
@@ -95,19 +96,19 @@ std::vector<qsizetype> NameCollator::order(std::vector<QString> texts, std::span
         // A collator serves one thread: each worker makes its own, and the
         // keys of each slice are gathered in order afterwards. Each text goes
         // once its key is made.
-        std::vector<std::vector<QCollatorSortKey>> sliceKeys(size_t(workers.sliceCount(count, namesPerSlice)));
+        std::vector<std::vector<CollationKey>> sliceKeys(size_t(workers.sliceCount(count, namesPerSlice)));
         workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
             const std::unique_ptr<QCollator> collator = collatorFor(m_locale);
-            std::vector<QCollatorSortKey> &keys = sliceKeys[size_t(slice)];
+            std::vector<CollationKey> &keys = sliceKeys[size_t(slice)];
             keys.reserve(size_t(end - begin));
             for (qsizetype i = begin; i < end; ++i) {
-                keys.push_back(collator->sortKey(texts[size_t(i)]));
+                keys.push_back(collationKey(*collator, texts[size_t(i)]));
                 texts[size_t(i)] = QString();
             }
         });
-        std::vector<QCollatorSortKey> keys;
+        std::vector<CollationKey> keys;
         keys.reserve(names.size());
-        for (std::vector<QCollatorSortKey> &slice : sliceKeys) {
+        for (std::vector<CollationKey> &slice : sliceKeys) {
             std::move(slice.begin(), slice.end(), std::back_inserter(keys));
             slice = {};
         }
