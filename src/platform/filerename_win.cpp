@@ -11,6 +11,13 @@
 namespace platform {
 namespace {
 
+// The folder part of a path, without its last separator; empty for a bare name.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    return separator < 0 ? QByteArray() : path.first(separator);
+}
+
 bool folderOfExists(const QByteArray &path)
 {
     const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
@@ -20,8 +27,19 @@ bool folderOfExists(const QByteArray &path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Whether the last part of `path` is longer than any Windows file system
+// takes (255 UTF-16 units): the system reports such a name as invalid or
+// as a path it can't find, depending on the length of the whole path.
+bool nameTooLong(const QByteArray &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    return toWide(path.sliced(separator + 1)).size() > 255;
+}
+
 RenameError errorFor(DWORD error, const QByteArray &from, const QByteArray &to)
 {
+    if (error != ERROR_SUCCESS && entryExists(from) && nameTooLong(to))
+        return RenameError::NameTooLong;
     switch (error) {
     case ERROR_SUCCESS:
         return RenameError::None;
@@ -30,8 +48,12 @@ RenameError errorFor(DWORD error, const QByteArray &from, const QByteArray &to)
         return RenameError::TargetExists;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        if (!entryExists(from) || !folderOfExists(to))
+        // A new name below something that is not a folder is refused, as
+        // on Unix; a folder that is not there at all, like a file gone.
+        if (!entryExists(from))
             return RenameError::SourceGone;
+        if (!folderOfExists(to))
+            return entryExists(folderOf(to)) ? RenameError::NotAllowed : RenameError::SourceGone;
         return RenameError::NotAllowed;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
