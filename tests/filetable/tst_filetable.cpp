@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <unistd.h>
-
 namespace {
 
 QList<platform::ListedName> listed(const QList<QByteArray> &names)
@@ -45,9 +43,13 @@ private Q_SLOTS:
     void timeSeparatorOfFormat_data();
     void timeSeparatorOfFormat();
 
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine makes no symbolic links, nor names with a lone surrogate (HACKING.md)
     void linkShowsItsTargetsSizeAndDate();
+#endif
     void fileGoneBeforeItsRowKeepsTheRow();
+#ifndef QUILLOX_TESTS_UNDER_WINE
     void rowKeepsTheNameAsTheSystemGaveIt();
+#endif
     void rowsSharedOutAmongThreadsAreTheSame();
 };
 
@@ -225,6 +227,7 @@ void TestFileTable::timeSeparatorOfFormat()
     QCOMPARE(timeSeparatorOf(format), expected);
 }
 
+#ifndef QUILLOX_TESTS_UNDER_WINE
 void TestFileTable::linkShowsItsTargetsSizeAndDate()
 {
     FixtureFolder folder;
@@ -238,6 +241,7 @@ void TestFileTable::linkShowsItsTargetsSizeAndDate()
     QCOMPARE(table[0].filesize(), QStringLiteral("3 KB"));
     QCOMPARE(table[0].filedate(), QStringLiteral("2004--03--07 , 14:05:09"));
 }
+#endif
 
 void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
 {
@@ -251,13 +255,19 @@ void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
     list.update();
     QCOMPARE(list.count(), 3);
 
-    QCOMPARE(::unlink(folder.pathOf("b.txt").constData()), 0);
+    QVERIFY(FixtureFolder::removeFile(folder.pathOf("b.txt")));
     const QList<Tlist_file> table = buildFileTable(list.directory(), list.items(), colon);
     QCOMPARE(table.size(), 3);
     QCOMPARE(table[1].filename(), QStringLiteral("b.txt"));
     QCOMPARE(table[1].filetype(), QStringLiteral(".txt"));
+#ifdef Q_OS_WIN
+    // The size and the date came with the listing, before the file went.
+    QCOMPARE(table[1].filesize(), QStringLiteral("2 KB"));
+    QVERIFY(!table[1].filedate().isEmpty());
+#else
     QCOMPARE(table[1].filesize(), QString());
     QCOMPARE(table[1].filedate(), QString());
+#endif
     for (int i : {0, 2}) {
         QCOMPARE(table[i].filesize(), QStringLiteral("2 KB"));
         QVERIFY(!table[i].filedate().isEmpty());
@@ -265,26 +275,32 @@ void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
     QCOMPARE(table[2].filename(), QStringLiteral("c.txt"));
 }
 
+#ifndef QUILLOX_TESTS_UNDER_WINE
 void TestFileTable::rowKeepsTheNameAsTheSystemGaveIt()
 {
     FixtureFolder folder;
     QVERIFY(folder.isValid());
+#ifdef Q_OS_WIN
+    const QByteArray raw = "lone-\xed\xa0\x80.jpg"; // a lone surrogate (WTF-8): not valid UTF-16
+#else
     const QByteArray raw = "gbk-\xd5\xd5\xc6\xac.jpg"; // "照片" in GBK: not UTF-8
+#endif
     QVERIFY(folder.addFile(raw, 4000));
     QVERIFY(QDir::setCurrent(QFile::decodeName(folder.path())));
     platform::FileListBox list(QLocale::c());
     list.update();
     const QList<Tlist_file> table = buildFileTable(list.directory(), list.items(), colon);
     // Qt cannot remove such a name; the folder can once it is gone.
-    ::unlink(folder.pathOf(raw).constData());
+    FixtureFolder::removeFile(folder.pathOf(raw));
 
     QCOMPARE(table.size(), 1);
     QCOMPARE(table[0].nativename, raw);
-    QVERIFY(table[0].filename().startsWith(QStringLiteral("gbk-")));
+    QVERIFY(table[0].filename().startsWith(QString::fromLatin1(raw.first(raw.indexOf('-') + 1))));
     QCOMPARE(table[0].filetype(), QStringLiteral(".jpg"));
     QCOMPARE(table[0].filesize(), QStringLiteral("4 KB"));
     QVERIFY(!table[0].filedate().isEmpty());
 }
+#endif
 
 // A table large enough to be shared out among threads: every row as one
 // thread makes it, each in its place.

@@ -3,5 +3,6 @@ quillox_add_test(tst_filelistbox SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_filelistb
 quillox_add_test(tst_nameorder SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_nameorder.cpp)
 quillox_add_test(tst_errordisplay SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_errordisplay.cpp WINDOWS)
 quillox_add_test(tst_fileextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fileextension.cpp)
-quillox_add_test(tst_terminationrequests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminationrequests.cpp)
+# Unix only: the requests are POSIX signals raised in the process.
+quillox_add_test(tst_terminationrequests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminationrequests.cpp UNIX_ONLY)
 quillox_add_test(tst_workerpool SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_workerpool.cpp)

@@ -8,7 +8,6 @@
 
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using platform::FileListBox;
 
@@ -39,7 +38,7 @@ public:
     ~RawNames()
     {
         for (const QByteArray &name : std::as_const(m_names))
-            ::unlink(m_folder.pathOf(name).constData());
+            FixtureFolder::removeFile(m_folder.pathOf(name));
     }
     RawNames(const RawNames &) = delete;
     RawNames &operator=(const RawNames &) = delete;
@@ -57,7 +56,7 @@ private:
 
 QByteArray realPath(const QByteArray &path)
 {
-    return QFile::encodeName(QDir(QFile::decodeName(path)).canonicalPath());
+    return platform::nativeName(QDir::toNativeSeparators(QDir(QFile::decodeName(path)).canonicalPath()));
 }
 
 } // namespace
@@ -71,8 +70,10 @@ private Q_SLOTS:
     void listing_data();
     void listing();
 
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine makes neither these names nor links (HACKING.md)
     void namesThatAreNotUtf8KeepTheirBytes();
     void linkIsListedWithItsOwnName();
+#endif
 
     void busyFromTheHundredAndFirstName_data();
     void busyFromTheHundredAndFirstName();
@@ -104,17 +105,23 @@ void TestFileListBox::init()
     QVERIFY(::chmod(f.pathOf("locked.txt").constData(), 0000) == 0);
     QVERIFY(f.addFile("zero.txt"));
     QVERIFY(f.setModified("zero.txt", 0));
-    QVERIFY(f.addFile(".hidden.txt"));
-    QVERIFY(f.addFile(".profile"));
+    QVERIFY(f.addHiddenFile(".hidden.txt"));
+    QVERIFY(f.addHiddenFile(".profile"));
+#ifndef Q_OS_WIN // Windows keeps named pipes out of folders.
     QVERIFY(f.addPipe("pipe.txt"));
+#endif
     QVERIFY(f.addFolder("folder.txt"));
     QVERIFY(f.addFolder("sub"));
     QVERIFY(f.addFile("sub/inner.txt"));
     QVERIFY(f.addFile("sub/inner.doc"));
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine makes no symbolic links (HACKING.md)
     QVERIFY(f.addLink("link.txt", "b.txt"));
     QVERIFY(f.addLink("dangling.txt", "gone.txt"));
     QVERIFY(f.addLink("folderlink.txt", "sub"));
+#endif
+#ifndef Q_OS_WIN // there a name that begins with "." is hidden only by its attribute
     QVERIFY(f.addLink(".hiddenlink.txt", "b.txt"));
+#endif
     QVERIFY(enter(f));
 }
 
@@ -123,9 +130,12 @@ void TestFileListBox::listing_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList allTxt{QStringLiteral("A.txt"),    QStringLiteral("b.txt"),      QStringLiteral("c.TXT"),
-                             QStringLiteral("link.txt"), QStringLiteral("locked.txt"), QStringLiteral("readonly.txt"),
-                             QStringLiteral("zero.txt")};
+    QStringList allTxt{QStringLiteral("A.txt"),    QStringLiteral("b.txt"),      QStringLiteral("c.TXT"),
+                       QStringLiteral("link.txt"), QStringLiteral("locked.txt"), QStringLiteral("readonly.txt"),
+                       QStringLiteral("zero.txt")};
+#ifdef QUILLOX_TESTS_UNDER_WINE
+    allTxt.removeOne(QStringLiteral("link.txt"));
+#endif
     QStringList twice;
     for (const QString &name : allTxt)
         twice << name << name;
@@ -147,7 +157,9 @@ void TestFileListBox::listing_data()
     QTest::newRow("pattern that matches nothing") << QStringLiteral("*.jpg") << QStringList();
     QTest::newRow("blank before a pattern counts") << QStringLiteral("*.txt; readme") << allTxt;
     QTest::newRow("pattern naming a hidden file finds nothing") << QStringLiteral(".profile") << QStringList();
+#ifndef Q_OS_WIN
     QTest::newRow("pattern naming the pipe finds nothing") << QStringLiteral("pipe.txt") << QStringList();
+#endif
     QTest::newRow("pattern with a folder part lists that folder's names")
         << QStringLiteral("sub/*.txt") << QStringList{QStringLiteral("inner.txt")};
     QTest::newRow("absolute folder part") << QStringLiteral("@/sub/*.doc") << QStringList{QStringLiteral("inner.doc")};
@@ -175,10 +187,17 @@ void TestFileListBox::listing()
     QCOMPARE(list.count(), expected.size());
 }
 
+#ifndef QUILLOX_TESTS_UNDER_WINE
 void TestFileListBox::namesThatAreNotUtf8KeepTheirBytes()
 {
+#ifdef Q_OS_WIN
+    // UTF-16 with a lone surrogate, high and low, kept as WTF-8.
+    const QByteArray latin1 = "caf\xed\xa0\x80.txt";
+    const QByteArray broken = "caf\xed\xbf\xbf.txt";
+#else
     const QByteArray latin1 = "caf\xe9.txt";
     const QByteArray broken = "caf\xff.txt";
+#endif
     RawNames raw(*m_folder);
     QVERIFY(raw.add(latin1));
     QVERIFY(raw.add(broken));
@@ -206,6 +225,7 @@ void TestFileListBox::linkIsListedWithItsOwnName()
     QCOMPARE(list.items()[0].native, QByteArray("link.txt"));
     QCOMPARE(list.items()[0].text(), QStringLiteral("link.txt"));
 }
+#endif
 
 void TestFileListBox::busyFromTheHundredAndFirstName_data()
 {
@@ -303,7 +323,7 @@ void TestFileListBox::setDirectoryMovesTheCurrentFolder()
     QVERIFY(QDir::setCurrent(QStringLiteral("/")));
     list.setDirectory("sub");
     QCOMPARE(list.directory(), realPath(m_folder->pathOf("sub")));
-    QCOMPARE(QFile::encodeName(QDir::currentPath()), list.directory());
+    QCOMPARE(platform::nativeName(QDir::toNativeSeparators(QDir::currentPath())), list.directory());
     QCOMPARE(textsOf(list), (QStringList{QStringLiteral("inner.doc"), QStringLiteral("inner.txt")}));
 
     list.setDirectory(m_folder->path());

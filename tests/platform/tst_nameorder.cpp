@@ -41,11 +41,13 @@ void TestNameOrder::order_data()
         << c << QStringList{QStringLiteral("alpha"), QStringLiteral("Zulu"), QStringLiteral("zz")};
     // 阿 a, 北 bei, 成 cheng, 上 shang, 张 zhang, 中 zhong: by code point the
     // order would be 上 中 北 张 成 阿.
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine's collation knows no pinyin (HACKING.md)
     QTest::newRow("Chinese: names by pinyin")
         << chinese << QStringList{QStringLiteral("阿里.txt"), QStringLiteral("北京.txt"), QStringLiteral("成都.txt"),
                                   QStringLiteral("上海.txt"), QStringLiteral("张三.txt"), QStringLiteral("中国.txt")};
     QTest::newRow("Chinese: same first syllable, then the second (hai before jing)")
         << chinese << QStringList{QStringLiteral("北海.txt"), QStringLiteral("北京.txt")};
+#endif
     QTest::newRow("Chinese: letter case is ignored")
         << chinese << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("c.txt")};
     QTest::newRow("Chinese: digits compare as characters")
@@ -64,7 +66,7 @@ void TestNameOrder::order()
     // byte order gives the expected one by chance.
     QList<QByteArray> names;
     for (const QString &name : std::as_const(expected))
-        names.append(QFile::encodeName(name));
+        names.append(platform::nativeName(name));
     std::sort(names.begin(), names.end(), std::greater<>());
     for (const QByteArray &name : std::as_const(names))
         QVERIFY(folder.addFile(name));
@@ -92,7 +94,9 @@ void TestNameOrder::compare_data()
     QTest::newRow("C: same letters in other case are equal")
         << c << QStringLiteral("ABC.txt") << QStringLiteral("abc.TXT") << 0;
     QTest::newRow("C: digits as characters") << c << QStringLiteral("a10") << QStringLiteral("a2") << -1;
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine's collation knows no pinyin (HACKING.md)
     QTest::newRow("Chinese: by pinyin") << chinese << QStringLiteral("阿") << QStringLiteral("北") << -1;
+#endif
     QTest::newRow("Chinese: case ignored") << chinese << QStringLiteral("b") << QStringLiteral("A") << 1;
     QTest::newRow("Chinese: same letters in other case are equal")
         << chinese << QStringLiteral("ABC") << QStringLiteral("abc") << 0;

@@ -1,20 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "platform/filerename.h"
-#include "testsupport/folderrights.h"
 #include "testsupport/folderstate.h"
 
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include "testsupport/folderrights.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using platform::RenameError;
 
 namespace {
 
 // The three ways of a rename that replaces nothing: the system's flag, a
-// second hard link, an empty placeholder.
+// second hard link, an empty placeholder. Windows has only the first: its
+// MoveFileExW refuses an existing name on every file system.
 enum class Way { System, HardLink, Placeholder };
+#ifdef Q_OS_WIN
+constexpr Way everyWay[] = {Way::System};
+#else
+constexpr Way everyWay[] = {Way::System, Way::HardLink, Way::Placeholder};
+#endif
 
 QByteArray wayName(Way way)
 {
@@ -32,6 +40,10 @@ QByteArray wayName(Way way)
 RenameError renameBy(Way way, const QByteArray &from, const QByteArray &to,
                      const platform::RenameObserver &observer = {})
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(way);
+    return platform::renameNoReplace(from, to, observer);
+#else
     switch (way) {
     case Way::System:
         return platform::renameNoReplace(from, to, observer);
@@ -41,6 +53,7 @@ RenameError renameBy(Way way, const QByteArray &from, const QByteArray &to,
         break;
     }
     return platform::renameOverPlaceholder(from, to, observer);
+#endif
 }
 
 } // namespace
@@ -53,9 +66,13 @@ class TestFileRename : public QObject
 private Q_SLOTS:
     void renames_data();
     void renames();
+#ifndef Q_OS_WIN
+    // The hard-link and placeholder ways, which Windows does without.
     void anotherProgramMidway_data();
     void anotherProgramMidway();
+    // A folder's mode bits; Windows guards folders with access lists.
     void readOnlyFolderRefuses();
+#endif
 };
 
 void TestFileRename::renames_data()
@@ -69,7 +86,7 @@ void TestFileRename::renames_data()
 
     const QByteArray tooLong = QByteArray(296, 'x') + ".txt";
 
-    for (const Way way : {Way::System, Way::HardLink, Way::Placeholder}) {
+    for (const Way way : everyWay) {
         const auto row = [way](const char *name) -> QTestData & {
             return QTest::newRow((wayName(way) + ": " + name).constData()) << way;
         };
@@ -80,9 +97,11 @@ void TestFileRename::renames_data()
         row("existing folder is not replaced")
             << QList<QByteArray>{"a=A", "b/", "b/c=C"} << QByteArray("a") << QByteArray("b")
             << RenameError::TargetExists << QList<QByteArray>{"a=A", "b/", "b/c=C"};
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine makes no symbolic links (HACKING.md)
         row("dangling link is not replaced")
             << QList<QByteArray>{"a=A", "b->nowhere"} << QByteArray("a") << QByteArray("b") << RenameError::TargetExists
             << QList<QByteArray>{"a=A", "b->nowhere"};
+#endif
         row("missing file") << QList<QByteArray>{"b=B"} << QByteArray("a") << QByteArray("c") << RenameError::SourceGone
                             << QList<QByteArray>{"b=B"};
         row("missing target folder") << QList<QByteArray>{"a=A"} << QByteArray("a") << QByteArray("sub/a")
@@ -91,9 +110,11 @@ void TestFileRename::renames_data()
                                      << RenameError::NotAllowed << QList<QByteArray>{"a=A", "f=F"};
         row("name too long") << QList<QByteArray>{"a=A"} << QByteArray("a") << tooLong << RenameError::NameTooLong
                              << QList<QByteArray>{"a=A"};
+#ifndef QUILLOX_TESTS_UNDER_WINE
         row("link is renamed itself, not its target")
             << QList<QByteArray>{"a->t", "t=T"} << QByteArray("a") << QByteArray("b") << RenameError::None
             << QList<QByteArray>{"b->t", "t=T"};
+#endif
     }
 }
 
@@ -114,6 +135,7 @@ void TestFileRename::renames()
     QCOMPARE(folderstate::describe(folder), after);
 }
 
+#ifndef Q_OS_WIN
 // Another program at work while the new name exists besides the old one:
 // a rename by hard link or by placeholder never takes away a name it did
 // not make, and never replaces a file that is not its own placeholder.
@@ -150,18 +172,18 @@ void TestFileRename::anotherProgramMidway()
     QVERIFY(folder.isValid());
     QVERIFY(folderstate::fill(folder, {"a=A"}));
     bool acted = false;
-    const RenameError error = renameBy(
-        way, folder.pathOf("a"), folder.pathOf("b"), [&](platform::RenameStage, const platform::EntryIdentity &) {
-            const QList<QByteArray> words = other.split(' ');
-            const QByteArray path = folder.pathOf(words.at(1));
-            if (words.at(0) == "delete")
-                acted = ::unlink(path.constData()) == 0;
-            else if (words.at(0) == "move")
-                acted = ::rename(path.constData(), folder.pathOf(words.at(2)).constData()) == 0;
-            else
-                acted = folder.addFileWithContent("new", "other")
-                    && ::rename(folder.pathOf("new").constData(), path.constData()) == 0;
-        });
+    const RenameError error = renameBy(way, folder.pathOf("a"), folder.pathOf("b"),
+                                       [&](platform::RenameStage, const platform::EntryIdentity &) {
+                                           const QList<QByteArray> words = other.split(' ');
+                                           const QByteArray path = folder.pathOf(words.at(1));
+                                           if (words.at(0) == "delete")
+                                               acted = FixtureFolder::removeFile(path);
+                                           else if (words.at(0) == "move")
+                                               acted = FixtureFolder::moveEntry(path, folder.pathOf(words.at(2)));
+                                           else
+                                               acted = folder.addFileWithContent("new", "other")
+                                                   && FixtureFolder::moveEntry(folder.pathOf("new"), path);
+                                       });
     QVERIFY(acted);
     QCOMPARE(error, expected);
     QCOMPARE(folderstate::describe(folder), after);
@@ -181,6 +203,7 @@ void TestFileRename::readOnlyFolderRefuses()
     QCOMPARE(errors, QList<RenameError>(3, RenameError::NoPermission));
     QCOMPARE(folderstate::describe(folder), QList<QByteArray>{"a=A"});
 }
+#endif // Q_OS_WIN
 
 QTEST_GUILESS_MAIN(TestFileRename)
 #include "tst_filerename.moc"

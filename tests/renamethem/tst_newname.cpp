@@ -114,9 +114,11 @@ void TestNewName::problems_data()
     QTest::newRow("characters Windows forbids, on its file systems")
         << QList<QByteArray>{"a", "b", "c", "d"} << QList<QByteArray>{"a?1", "b:2", "c\\3", "d 4"}
         << QList<QByteArray>{} << QList<int>{NotAllowed, NotAllowed, NotAllowed, None} << QByteArray("windows");
+#ifndef Q_OS_WIN // on Windows every file system is reached through its calls, which take none of these
     QTest::newRow("characters Windows forbids, elsewhere")
         << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"a?1", "b:2", "c\\3"} << QList<QByteArray>{}
         << QList<int>{None, None, None} << QByteArray();
+#endif
     QTest::newRow("length in characters on Windows file systems")
         << QList<QByteArray>{"a", "b"}
         << QList<QByteArray>{QByteArray("长").repeated(255), QByteArray("长").repeated(256)} << QList<QByteArray>{}

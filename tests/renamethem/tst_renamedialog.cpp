@@ -26,8 +26,6 @@
 
 #include <memory>
 
-#include <unistd.h>
-
 // The rename dialog driven through its handlers, with the main window over a
 // fixture folder. Message boxes are answered through the message seam.
 class TestRenameDialog : public QObject
@@ -599,7 +597,7 @@ void TestRenameDialog::fileReplacedWhileTheDialogIsOpenIsNotRenamed()
     selectRows({0, 1});
     bool replaced = false;
     QTimer::singleShot(0, m_form2, [&] {
-        replaced = ::unlink(m_folder->pathOf("a.txt").constData()) == 0
+        replaced = FixtureFolder::removeFile(m_folder->pathOf("a.txt"))
             && m_folder->addFileWithContent("a.txt", "another program's");
         m_form2->BitBtn1->click();
     });

@@ -7,10 +7,6 @@
 
 #include <QTest>
 
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace {
@@ -116,13 +112,13 @@ private:
         const QByteArray &verb = words.at(0);
         const QByteArray path = m_folder.pathOf(words.value(1));
         if (verb == "delete")
-            return ::unlink(path.constData()) == 0;
+            return FixtureFolder::removeFile(path);
         if (verb == "create")
             return m_folder.addFileWithContent(words.value(1), "outsider");
         if (verb == "folder")
-            return ::unlink(path.constData()) == 0 && m_folder.addFolder(words.value(1));
+            return FixtureFolder::removeFile(path) && m_folder.addFolder(words.value(1));
         if (verb == "move")
-            return ::rename(path.constData(), m_folder.pathOf(words.value(2)).constData()) == 0;
+            return FixtureFolder::moveEntry(path, m_folder.pathOf(words.value(2)));
         return false;
     }
 
@@ -268,10 +264,8 @@ void TestRenameRun::runAndCheck()
             QCOMPARE(outcome.failure, RenameProblem::None);
             QCOMPARE(outcome.finalName, outcome.newName);
         }
-        struct stat st = {};
         // A link holds no content of its own; the whole folder is compared above.
-        if (!outcome.finalName.isEmpty() && ::lstat(fixture.pathOf(outcome.finalName).constData(), &st) == 0
-            && !S_ISLNK(st.st_mode))
+        if (!outcome.finalName.isEmpty() && fixture.kindOf(outcome.finalName) == FixtureFolder::Kind::File)
             QCOMPARE(fixture.content(outcome.finalName), folderstate::originalContent(outcome.oldName));
     }
     QCOMPARE(run.renamedCount(), renamed);
@@ -337,9 +331,11 @@ void TestRenameRun::runs_data()
     addRow("empty new name", {"a.txt"}, {"a.txt > "}, {"NameNotAllowed -> a.txt"}, {"a.txt=was a.txt"});
     addRow("new name too long", {"a.txt", "b.txt"}, {"a.txt > " + tooLong, "b.txt > 1.txt"},
            {"NameTooLong -> a.txt", "renamed -> 1.txt"}, {"1.txt=was b.txt", "a.txt=was a.txt"});
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine makes no symbolic links (HACKING.md)
     addRow("link whose target the run renamed is renamed itself", {"t.txt", "l.txt->t.txt"},
            {"t.txt > 0.txt", "l.txt > 1.txt"}, {"renamed -> 0.txt", "renamed -> 1.txt"},
            {"0.txt=was t.txt", "1.txt->t.txt"});
+#endif
 }
 
 void TestRenameRun::runs()

@@ -24,12 +24,25 @@ public:
     bool addFile(const QByteArray &name, qint64 size = 0, char fill = 'x');
     bool addFileWithContent(const QByteArray &name, const QByteArray &content);
     bool addFolder(const QByteArray &name);
+    // A file the listing must leave out as hidden: on Unix `name` begins
+    // with "."; on Windows the file also gets the hidden attribute.
+    bool addHiddenFile(const QByteArray &name);
+    // Unix only: Windows keeps named pipes out of folders.
     bool addPipe(const QByteArray &name);
+    // A symbolic link (on Windows to a folder where `target` is one).
     bool addLink(const QByteArray &name, const QByteArray &target);
     // Sets the last-write time, in seconds since 1970 UTC.
     bool setModified(const QByteArray &name, qint64 secondsSinceEpoch);
     bool exists(const QByteArray &name) const;
     QByteArray content(const QByteArray &name) const;
+    // What a name holds, a link looked at itself; and where a link points.
+    enum class Kind { None, File, Folder, Link };
+    Kind kindOf(const QByteArray &name) const;
+    QByteArray linkTarget(const QByteArray &name) const;
+    // Removes a file or a link by its path, and moves an entry by its path
+    // over whatever has the new one, as another program would.
+    static bool removeFile(const QByteArray &path);
+    static bool moveEntry(const QByteArray &from, const QByteArray &to);
     // The names in the folder, hidden ones included, sorted by bytes.
     QList<QByteArray> entries() const;
     // The same for any folder, by its path.

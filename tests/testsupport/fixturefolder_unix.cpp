@@ -140,3 +140,37 @@ QList<QByteArray> FixtureFolder::namesIn(const QByteArray &folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+bool FixtureFolder::addHiddenFile(const QByteArray &name)
+{
+    return name.startsWith('.') && addFile(name);
+}
+
+FixtureFolder::Kind FixtureFolder::kindOf(const QByteArray &name) const
+{
+    struct stat st = {};
+    if (::lstat(pathOf(name).constData(), &st) != 0)
+        return Kind::None;
+    if (S_ISDIR(st.st_mode))
+        return Kind::Folder;
+    if (S_ISLNK(st.st_mode))
+        return Kind::Link;
+    return Kind::File;
+}
+
+QByteArray FixtureFolder::linkTarget(const QByteArray &name) const
+{
+    char target[4096];
+    const ssize_t size = ::readlink(pathOf(name).constData(), target, sizeof target);
+    return QByteArray(target, size < 0 ? 0 : qsizetype(size));
+}
+
+bool FixtureFolder::removeFile(const QByteArray &path)
+{
+    return ::unlink(path.constData()) == 0;
+}
+
+bool FixtureFolder::moveEntry(const QByteArray &from, const QByteArray &to)
+{
+    return ::rename(from.constData(), to.constData()) == 0;
+}

@@ -6,9 +6,6 @@
 #include <QByteArray>
 #include <QList>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 // Folder contents written as short texts, so that a test states the whole
@@ -50,18 +47,19 @@ inline void describeInto(const FixtureFolder &folder, const QByteArray &prefix, 
     const QByteArray path = prefix.isEmpty() ? folder.path() : folder.pathOf(prefix.chopped(1));
     for (const QByteArray &entry : FixtureFolder::namesIn(path)) {
         const QByteArray name = prefix + entry;
-        struct stat st = {};
-        if (::lstat(folder.pathOf(name).constData(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
+        switch (folder.kindOf(name)) {
+        case FixtureFolder::Kind::None:
+            break;
+        case FixtureFolder::Kind::Folder:
             out.append(name + '/');
             describeInto(folder, name + '/', out);
-        } else if (S_ISLNK(st.st_mode)) {
-            char target[4096];
-            const ssize_t size = ::readlink(folder.pathOf(name).constData(), target, sizeof target);
-            out.append(name + QByteArray("->") + QByteArray(target, size < 0 ? 0 : qsizetype(size)));
-        } else {
+            break;
+        case FixtureFolder::Kind::Link:
+            out.append(name + QByteArray("->") + folder.linkTarget(name));
+            break;
+        case FixtureFolder::Kind::File:
             out.append(name + '=' + folder.content(name));
+            break;
         }
     }
 }

@@ -109,9 +109,11 @@ void TestMainWindow::init()
     QVERIFY(f.setModified("A.JPG", 1626343201)); // 2021-07-15 12:00:01, summer time
     QVERIFY(f.addFile("readme", 5000000000));
     QVERIFY(f.setModified("readme", 0));
-    QVERIFY(f.addFile(".hidden"));
+    QVERIFY(f.addHiddenFile(".hidden"));
     QVERIFY(f.addFolder("sub.d"));
+#ifndef Q_OS_WIN // Windows keeps named pipes out of folders.
     QVERIFY(f.addPipe("pipe"));
+#endif
     m_fixture->openWindows();
     m_form1 = m_fixture->form1();
     QCOMPARE(Form1, m_form1);
