@@ -39,7 +39,9 @@ if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     fi
 fi
 
-cmake -S "$root" -B "$build/quillox" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOX_WERROR=ON -DBUILD_TESTING=OFF \
+tests=ON
+[ "${QUILLOX_WINDOWS_TESTS:-1}" != 0 ] || tests=OFF
+cmake -S "$root" -B "$build/quillox" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOX_WERROR=ON -DBUILD_TESTING=$tests \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DCMAKE_PREFIX_PATH="$qt"
 cmake --build "$build/quillox" --parallel "$(nproc)"
 
@@ -49,7 +51,7 @@ cmake --install "$build/quillox" --prefix "$build/$bundle" --strip
 (cd "$build" && cmake -E tar cf "$bundle.zip" --format=zip "$bundle")
 echo "== $build/$bundle.zip"
 
-[ "${QUILLOX_WINDOWS_TESTS:-1}" != 0 ] || exit 0
+[ "$tests" = ON ] || exit 0
 
 # A fresh Wine prefix, and one Wine server for all the tests.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/quillox-wine.XXXXXX")
