@@ -68,7 +68,7 @@ sleep 10
 shot windows-main-window.png
 
 # All seven files selected, the batch rename command from the tool bar.
-xdotool mousemove 330 163 click 1 keydown shift mousemove 330 265 click 1 keyup shift
+xdotool mousemove 330 173 click 1 keydown shift mousemove 330 275 click 1 keyup shift
 xdotool mousemove 140 75 click 1
 settle
 # Typed Chinese text does not pass through xdotool into Wine; pasted it does.
