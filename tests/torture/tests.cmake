@@ -1,6 +1,4 @@
 # Random batches through the rename run with another program at work between
 # its steps. QUILLOX_TORTURE_BATCHES sets the count (2,000 by default),
 # QUILLOX_TORTURE_SEED replays one batch and prints its story.
-# Unix only for now: the other program works through POSIX calls
-# (O_NOFOLLOW, symlink, readlink); a Windows form is still to be written.
-quillox_add_test(tst_renametorture SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_renametorture.cpp UNIX_ONLY)
+quillox_add_test(tst_renametorture SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_renametorture.cpp)

@@ -10,6 +10,9 @@
 // the batch, create a file at a name, put a folder in place of a file of the
 // batch or rename one away. Afterwards every file, link and folder of the
 // start must be where the rules say, and each outcome must tell the truth.
+// Both programs work through the fixture folder's calls, the system's own,
+// so the batches run alike on Unix and on Windows, where names that differ
+// in letter case alone are one name.
 //
 //   QUILLOX_TORTURE_BATCHES=100000   how many batches (2000 unless set)
 //   QUILLOX_TORTURE_FIRST_SEED=N     the seed of the first batch (1 unless set)
@@ -26,10 +29,6 @@
 #include <QMap>
 #include <QSet>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -57,75 +56,42 @@ const T &pickFrom(Rng &rng, const QList<T> &list)
     return list.at(pick(rng, int(list.size())));
 }
 
-QByteArray readContent(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW);
-    if (fd < 0)
-        return {};
-    QByteArray data;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-        data.append(buffer, qsizetype(got));
-    ::close(fd);
-    return data;
-}
-
-bool writeNew(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && ok;
-}
-
-QList<QByteArray> namesIn(const QByteArray &folder)
-{
-    return FixtureFolder::namesIn(folder);
-}
-
 // Everything under a folder: every file and link by the token it holds (a
-// file its content, a link "->" and its target), and the folders.
+// file its content, a link "->" and its target), and the folders. Paths are
+// below the fixture folder, with "/" between names on every system.
 struct Inventory
 {
     QMultiMap<QByteArray, QByteArray> pathsOf; // token -> path below the root
     QSet<QByteArray> folders;
 };
 
-void takeInventory(const QByteArray &root, const QByteArray &prefix, Inventory &inventory)
+// The token at one path below the root, empty for nothing or a folder.
+QByteArray tokenAt(const FixtureFolder &root, const QByteArray &relative)
 {
-    for (const QByteArray &name : namesIn(prefix.isEmpty() ? root : root + '/' + prefix.chopped(1))) {
-        const QByteArray relative = prefix + name;
-        const QByteArray path = root + '/' + relative;
-        struct stat st = {};
-        if (::lstat(path.constData(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            inventory.folders.insert(relative);
-            takeInventory(root, relative + '/', inventory);
-        } else if (S_ISLNK(st.st_mode)) {
-            char target[4096];
-            const ssize_t size = ::readlink(path.constData(), target, sizeof target);
-            inventory.pathsOf.insert(QByteArray("->") + QByteArray(target, size < 0 ? 0 : qsizetype(size)), relative);
-        } else {
-            inventory.pathsOf.insert(readContent(path), relative);
-        }
+    switch (root.kindOf(relative)) {
+    case FixtureFolder::Kind::None:
+    case FixtureFolder::Kind::Folder:
+        return {};
+    case FixtureFolder::Kind::Link:
+        return QByteArray("->") + root.linkTarget(relative);
+    case FixtureFolder::Kind::File:
+        break;
     }
+    return root.content(relative);
 }
 
-// The token at one name, empty for nothing or a folder.
-QByteArray tokenAt(const QByteArray &path)
+void takeInventory(const FixtureFolder &root, const QByteArray &prefix, Inventory &inventory)
 {
-    struct stat st = {};
-    if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
-        return {};
-    if (S_ISLNK(st.st_mode)) {
-        char target[4096];
-        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
-        return QByteArray("->") + QByteArray(target, size < 0 ? 0 : qsizetype(size));
+    const QByteArray folder = prefix.isEmpty() ? root.path() : root.pathOf(prefix.chopped(1));
+    for (const QByteArray &name : FixtureFolder::namesIn(folder)) {
+        const QByteArray relative = prefix + name;
+        if (root.kindOf(relative) == FixtureFolder::Kind::Folder) {
+            inventory.folders.insert(relative);
+            takeInventory(root, relative + '/', inventory);
+        } else {
+            inventory.pathsOf.insert(tokenAt(root, relative), relative);
+        }
     }
-    return readContent(path);
 }
 
 QByteArray printable(const QByteArray &name)
@@ -146,6 +112,14 @@ QByteArray printable(const QByteArray &name)
     }
     return '"' + out + '"';
 }
+
+// A piece of a name that the system keeps but that is no text: bytes that
+// are not UTF-8 on Unix; on Windows a lone surrogate, as WTF-8.
+#ifdef Q_OS_WIN
+constexpr char notText[] = "\xed\xa0\x80";
+#else
+constexpr char notText[] = "\xff\xfe";
+#endif
 
 // Texts that file names and base texts are made of.
 const QList<QByteArray> &pieces()
@@ -249,12 +223,11 @@ struct Tally
 class Batch
 {
 public:
-    Batch(quint64 seed, const QByteArray &root, bool tell, Tally &tally)
+    Batch(quint64 seed, FixtureFolder &root, bool tell, Tally &tally)
         : m_tally(tally)
         , m_rng(seed)
         , m_root(root)
-        , m_shown(root + "/shown")
-        , m_elsewhere(root + "/elsewhere")
+        , m_shown(root.pathOf("shown"))
         , m_tell(tell)
     {
     }
@@ -262,7 +235,7 @@ public:
     // Empty when all went by the rules; otherwise what went wrong.
     QByteArray run()
     {
-        if (::mkdir(m_shown.constData(), 0755) != 0 || ::mkdir(m_elsewhere.constData(), 0755) != 0)
+        if (!m_root.addFolder("shown") || !m_root.addFolder("elsewhere"))
             return "could not make the batch's folders";
         makeFolder();
         makePlan();
@@ -271,7 +244,7 @@ public:
         for (auto it = m_before.pathsOf.cbegin(); it != m_before.pathsOf.cend(); ++it)
             m_expected.insert(it.key(), it.value());
         for (qsizetype k = 0; k < m_plan.size(); ++k) {
-            const QByteArray token = tokenAt(shownPath(m_plan[k].oldName));
+            const QByteArray token = tokenAt(m_root, inShown(m_plan[k].oldName));
             m_tokenOf.append(token);
             if (!token.isEmpty()) {
                 m_entriesOf[token].append(k);
@@ -311,7 +284,12 @@ public:
     const QList<QByteArray> &story() const { return m_story; }
 
 private:
-    QByteArray shownPath(const QByteArray &name) const { return m_shown + '/' + name; }
+    // A name of the shown folder as a path below the root.
+    static QByteArray inShown(const QByteArray &name) { return "shown/" + name; }
+    bool writeNew(const QByteArray &relative, const QByteArray &content)
+    {
+        return m_root.addFileWithContent(relative, content);
+    }
 
     void log(const QByteArray &line)
     {
@@ -338,16 +316,16 @@ private:
             QByteArray name = chance(m_rng, 0.8) ? numberedName(m_rng, m_theme)
                                                  : randomText(m_rng, 5) + pickFrom(m_rng, extensions());
             if (chance(m_rng, 0.05))
-                name += "\xff\xfe"; // not UTF-8
+                name += notText;
             if (name.isEmpty() || name.startsWith('.') || !isPlainFileName(name))
                 continue;
-            if (writeNew(shownPath(name), nextToken("file ")))
+            if (writeNew(inShown(name), nextToken("file ")))
                 files.append(name);
         }
         for (int i = pick(m_rng, 3); i > 0; --i) {
             const QByteArray name = chance(m_rng, 0.7) ? numberedName(m_rng, m_theme) : QByteArray("sub");
-            if (!name.startsWith('.') && isPlainFileName(name) && ::mkdir(shownPath(name).constData(), 0755) == 0)
-                writeNew(shownPath(name) + "/inside", nextToken("inside "));
+            if (!name.startsWith('.') && isPlainFileName(name) && m_root.addFolder(inShown(name)))
+                writeNew(inShown(name + "/inside"), nextToken("inside "));
         }
         for (int i = pick(m_rng, 3); i > 0; --i) {
             const QByteArray name = numberedName(m_rng, m_theme);
@@ -358,10 +336,10 @@ private:
             QByteArray target = nextToken("nowhere-");
             if (!files.isEmpty() && chance(m_rng, 0.6))
                 target = files.takeAt(pick(m_rng, int(files.size())));
-            ::symlink(target.constData(), shownPath(name).constData());
+            m_root.addLink(inShown(name), target);
         }
         if (chance(m_rng, 0.2))
-            writeNew(shownPath(".hidden"), nextToken("hidden "));
+            writeNew(inShown(".hidden"), nextToken("hidden "));
     }
 
     void makePlan()
@@ -378,6 +356,15 @@ private:
         if (chance(m_rng, 0.05)) // gone since the listing
             names.insert(pick(m_rng, int(names.size()) + 1), QByteArray("gone.txt"));
         m_base = chance(m_rng, 0.65) ? m_theme.family : randomBase(m_rng);
+#ifdef QUILLOX_TESTS_UNDER_WINE
+        // Wine keeps a name as UTF-8 in a Unix file system and cuts one of
+        // more than 255 bytes short while saying it renamed (HACKING.md).
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const QByteArray name = newFileName(QString::fromUtf8(m_base), renameNumber(m_start, k), names[k]);
+            if (name.size() > 255 && platform::displayName(name).size() <= 255)
+                m_base = m_theme.family;
+        }
+#endif
         log("base " + printable(m_base) + ", start " + QByteArray::number(m_start));
         for (qsizetype k = 0; k < names.size(); ++k) {
             m_plan.append({names[k], newFileName(QString::fromUtf8(m_base), renameNumber(m_start, k), names[k]),
@@ -386,8 +373,8 @@ private:
                 + printable(m_plan.last().newName));
         }
         m_interference = chance(m_rng, 0.4) ? 0.0 : 0.05 + 0.3 * std::uniform_real_distribution<double>()(m_rng);
-        for (const QByteArray &name : namesIn(m_shown))
-            log("  in folder: " + printable(name) + " " + printable(tokenAt(shownPath(name))));
+        for (const QByteArray &name : FixtureFolder::namesIn(m_shown))
+            log("  in folder: " + printable(name) + " " + printable(tokenAt(m_root, inShown(name))));
     }
 
     // Names in the folder that hold a file of the batch the other program
@@ -395,8 +382,8 @@ private:
     QList<QByteArray> victims() const
     {
         QList<QByteArray> names;
-        for (const QByteArray &name : namesIn(m_shown)) {
-            const QByteArray token = tokenAt(shownPath(name));
+        for (const QByteArray &name : FixtureFolder::namesIn(m_shown)) {
+            const QByteArray token = tokenAt(m_root, inShown(name));
             if (m_entriesOf.contains(token) && !m_touched.contains(token))
                 names.append(name);
         }
@@ -430,8 +417,8 @@ private:
                 return;
             const QByteArray name
                 = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from : pickFrom(m_rng, names);
-            const QByteArray token = tokenAt(shownPath(name));
-            if (::unlink(shownPath(name).constData()) == 0) {
+            const QByteArray token = tokenAt(m_root, inShown(name));
+            if (FixtureFolder::removeFile(m_root.pathOf(inShown(name)))) {
                 touched(token, QByteArray());
                 log(when + ": other program deletes " + printable(name));
             }
@@ -448,7 +435,7 @@ private:
             if (!isPlainFileName(name))
                 return;
             const QByteArray token = nextToken("outsider ");
-            if (writeNew(shownPath(name), token)) {
+            if (writeNew(inShown(name), token)) {
                 m_expected.insert(token, "shown/" + name);
                 m_created.insert(name);
                 log(when + ": other program creates " + printable(name));
@@ -462,17 +449,17 @@ private:
                 return;
             const QByteArray name
                 = step && chance(m_rng, 0.5) && names.contains(step->from) ? step->from : pickFrom(m_rng, names);
-            const QByteArray token = tokenAt(shownPath(name));
+            const QByteArray token = tokenAt(m_root, inShown(name));
             const bool folder = pick(m_rng, 2) == 0;
             const QByteArray away
                 = folder || chance(m_rng, 0.5) ? "elsewhere/" + nextToken("e") : "shown/~other-" + nextToken("");
-            if (::rename(shownPath(name).constData(), (m_root + '/' + away).constData()) != 0)
+            if (!FixtureFolder::moveEntry(m_root.pathOf(inShown(name)), m_root.pathOf(away)))
                 return;
             touched(token, away);
             if (folder) {
-                if (::mkdir(shownPath(name).constData(), 0755) == 0) {
+                if (m_root.addFolder(inShown(name))) {
                     const QByteArray marker = nextToken("folder marker ");
-                    writeNew(shownPath(name) + "/marker", marker);
+                    writeNew(inShown(name + "/marker"), marker);
                     m_expected.insert(marker, "shown/" + name + "/marker");
                     m_createdFolders.insert("shown/" + name);
                     m_created.insert(name);
@@ -517,7 +504,7 @@ private:
         if (after.folders != m_before.folders + m_createdFolders)
             return "folders have changed";
 
-        for (const QByteArray &name : namesIn(m_shown)) {
+        for (const QByteArray &name : FixtureFolder::namesIn(m_shown)) {
             if (name.startsWith(".quillox-") && !m_created.contains(name))
                 return "temporary name left: " + printable(name);
         }
@@ -582,9 +569,8 @@ private:
 
     Tally &m_tally;
     Rng m_rng;
-    QByteArray m_root;
-    QByteArray m_shown;
-    QByteArray m_elsewhere;
+    FixtureFolder &m_root;
+    QByteArray m_shown; // the folder of the batch, as the system writes its path
     bool m_tell = false;
     QList<QByteArray> m_story;
     int m_tokens = 0;
@@ -665,7 +651,7 @@ void TestRenameTorture::randomBatches()
     for (quint64 seed = first; seed < first + count; ++seed) {
         FixtureFolder root;
         QVERIFY(root.isValid());
-        Batch batch(seed, root.path(), tell, m_tally);
+        Batch batch(seed, root, tell, m_tally);
         const QByteArray fault = batch.run();
         if (!fault.isEmpty()) {
             if (!tell) {
