@@ -36,7 +36,11 @@ using RenameObserver = std::function<void(RenameStage stage, const EntryIdentity
 //  3. the new name made as an empty placeholder that only this call can
 //     have made, and the file renamed over exactly that placeholder.
 // The file is never copied. Links are renamed themselves, not followed.
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer = {});
+// Where the file system's numbers do not last (`lastingNumbers` false: many
+// user-space file systems number each name on its own), two names of one
+// file can't be told apart from two files, so the second way is left out.
+RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer = {},
+                            bool lastingNumbers = true);
 
 // The second and third ways on their own, for file systems without the
 // first, and for tests. renameByLink refuses folders.

@@ -232,7 +232,8 @@ RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &
     return RenameError::None;
 }
 
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
+RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer,
+                            bool lastingNumbers)
 {
 #ifdef QUILLOX_HAVE_RENAME_NOREPLACE
     if (systemRenameNoReplace(fromPath.constData(), toPath.constData()) == 0)
@@ -243,9 +244,11 @@ RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath
     if (error != EINVAL && !isUnsupported(error))
         return errorFor(error, fromPath, toPath);
 #endif
-    const RenameError byLink = renameByLink(fromPath, toPath, observer);
-    if (byLink != RenameError::Other)
-        return byLink;
+    if (lastingNumbers) {
+        const RenameError byLink = renameByLink(fromPath, toPath, observer);
+        if (byLink != RenameError::Other)
+            return byLink;
+    }
     struct stat st = {};
     // Only files and links go through a placeholder; a folder can't be
     // renamed over a file.

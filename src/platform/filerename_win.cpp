@@ -155,7 +155,7 @@ EntryIdentity identityOf(const QByteArray &path)
     return identity;
 }
 
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &)
+RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &, bool)
 {
     // Without MOVEFILE_REPLACE_EXISTING the file system itself refuses a
     // target that exists, at the moment of the rename, on every file system

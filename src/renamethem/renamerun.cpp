@@ -160,10 +160,8 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
     platform::RenameError error = platform::RenameError::SourceGone;
     if (stillThere()) {
         error = platform::renameNoReplace(pathOf(from), pathOf(to),
-                                          [this](platform::RenameStage stage, const platform::EntryIdentity &made) {
-                                              if (stage == platform::RenameStage::PlaceholderMade && m_journal)
-                                                  m_journal->placeholderMade(made);
-                                          });
+                                          m_journal ? m_journal->observer() : platform::RenameObserver(),
+                                          m_traits.lastingNumbers);
     }
     if (m_afterStep)
         m_afterStep(step, error);

@@ -155,6 +155,21 @@ void RunJournal::placeholderMade(const platform::EntryIdentity &placeholder)
     m_file.append("placeholder " + QByteArray::number(m_step) + ' ' + encodeIdentity(placeholder) + '\n', true);
 }
 
+void RunJournal::linkMade()
+{
+    m_file.append("link " + QByteArray::number(m_step) + '\n', true);
+}
+
+platform::RenameObserver RunJournal::observer()
+{
+    return [this](platform::RenameStage stage, const platform::EntryIdentity &made) {
+        if (stage == platform::RenameStage::PlaceholderMade)
+            placeholderMade(made);
+        else if (stage == platform::RenameStage::LinkMade)
+            linkMade();
+    };
+}
+
 void RunJournal::stepEnded(bool happened)
 {
     // Not forced to the disk: the next step's record takes it along, and a
@@ -224,6 +239,9 @@ JournalContents readJournal(const QByteArray &data)
             if (!placeholder)
                 return contents;
             contents.steps.last().placeholder = placeholder;
+        } else if (word == "link" && fields.size() == 2 && !contents.steps.isEmpty()
+                   && number(fields.at(1)) == contents.steps.last().number) {
+            contents.steps.last().linkMade = true;
         } else {
             return contents;
         }

@@ -27,6 +27,7 @@
 //   begin
 //   step <n> <park|rename|back> <k> x<from> x<to>
 //   placeholder <n> <identity>        the empty file the step made at its target
+//   link <n>                          the step gave the file its target as a second name
 //   done <n> | failed <n>
 // A last line cut short by a crash is no record.
 class RunJournal
@@ -45,6 +46,9 @@ public:
     // Whether the step is on the disk and may be taken.
     bool stepStarting(const RenameStep &step);
     void placeholderMade(const platform::EntryIdentity &placeholder);
+    void linkMade();
+    // What the rename of a step makes on its way, recorded.
+    platform::RenameObserver observer();
     void stepEnded(bool happened);
 
     // Ends the journal: removed, or kept (and let go) for the next start
@@ -64,6 +68,7 @@ struct JournalStep
     RenameStep step;
     Outcome outcome = Outcome::Unknown;
     std::optional<platform::EntryIdentity> placeholder;
+    bool linkMade = false;
 };
 
 struct JournalContents

@@ -6,6 +6,7 @@
 
 #include "platform/filerename.h"
 #include "platform/filesystem.h"
+#include "platform/foldertraits.h"
 #include "platform/lockedfile.h"
 #include "platform/nativename.h"
 
@@ -29,9 +30,11 @@ bool settleUnfinishedStep(const QByteArray &folder, const JournalStep &record, b
         return atTo.isMovable();
     if (!atTo.isMovable())
         return false;
-    if (platform::isSameFile(atFrom, atTo)) {
+    if (record.linkMade && platform::isSameFile(atFrom, atTo)) {
         // Cut short between making the new name as a second link and
         // removing the old one: the file has both. The temporary name goes.
+        // (Two names of one file that the step did not make, or one entry
+        // under two spellings, are left as they are: the step did not happen.)
         if (step.kind == RenameStep::Kind::Park || !fromTemporary) {
             platform::removeName(to);
             return false;
@@ -44,6 +47,26 @@ bool settleUnfinishedStep(const QByteArray &folder, const JournalStep &record, b
     if (const auto &made = record.placeholder; made && atTo.kind == EntryIdentity::Kind::File && atTo.size == 0
         && atTo.device == made->device && atTo.number == made->number) {
         platform::removeName(to);
+    }
+    return false;
+}
+
+// Whether any name the run gave or took is in `folder`. A folder that holds
+// none is not the run's folder as it was (a mount point whose volume is not
+// mounted now): nothing is decided there.
+bool holdsTheBatch(const QByteArray &folder, const JournalContents &contents)
+{
+    if (!platform::folderExists(folder))
+        return false;
+    const auto there
+        = [&folder](const QByteArray &name) { return platform::entryExists(platform::joinPath(folder, name)); };
+    for (const RenamePlanEntry &entry : contents.plan) {
+        if (there(entry.oldName) || there(entry.newName))
+            return true;
+    }
+    for (const JournalStep &record : contents.steps) {
+        if (there(record.step.to))
+            return true;
     }
     return false;
 }
@@ -63,7 +86,8 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
     const QByteArray &folder = contents.folder;
     const QList<RenamePlanEntry> &plan = contents.plan;
     RunJournal journal(std::move(file), contents.steps.last().number);
-    const bool folderThere = platform::folderExists(folder);
+    const bool folderThere = holdsTheBatch(folder, contents);
+    const bool lastingNumbers = !folderThere || platform::folderTraits(folder, {}).lastingNumbers;
 
     QList<QByteArray> at;
     QList<bool> temporary(plan.size(), false);
@@ -99,12 +123,8 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
         const PutBackResult result = putBack(parked, plan.at(k).oldName, plan.at(k).newName, [&](const QByteArray &to) {
             const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
             journal.stepStarting(step);
-            const platform::RenameError error
-                = platform::renameNoReplace(platform::joinPath(folder, parked), platform::joinPath(folder, to),
-                                            [&](platform::RenameStage stage, const EntryIdentity &made) {
-                                                if (stage == platform::RenameStage::PlaceholderMade)
-                                                    journal.placeholderMade(made);
-                                            });
+            const platform::RenameError error = platform::renameNoReplace(
+                platform::joinPath(folder, parked), platform::joinPath(folder, to), journal.observer(), lastingNumbers);
             if (afterStep)
                 afterStep(step);
             journal.stepEnded(error == platform::RenameError::None);

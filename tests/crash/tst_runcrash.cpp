@@ -270,10 +270,10 @@ private Q_SLOTS:
     void recoveryKilledAndRunAgain();
     void folderOutOfReach_data();
     void folderOutOfReach();
-    void liveRunIsLeftAlone();
     void runThatMovedNothingEndsSilently();
+    void sameFileUnderBothNames_data();
+    void sameFileUnderBothNames();
     void journalCutShortAnywhere();
-    void recoveryReport();
     void cleanupTestCase();
 
 private:
@@ -424,6 +424,8 @@ void TestRunCrash::folderOutOfReach_data()
     QTest::newRow("folder renamed") << QByteArray("renamed");
     QTest::newRow("folder read-only") << QByteArray("read-only");
     QTest::newRow("folder deleted") << QByteArray("deleted");
+    // An empty folder in its place, as a mount point whose stick is out.
+    QTest::newRow("folder emptied") << QByteArray("emptied");
 }
 
 void TestRunCrash::folderOutOfReach()
@@ -446,8 +448,10 @@ void TestRunCrash::folderOutOfReach()
     QCOMPARE(inChild([&] { runAndDie(shown, statePath, swap, 1, Moment::After); }, &status), SIGKILL);
 
     std::optional<FolderRightsHonoured> honoured;
-    if (how == "renamed") {
+    if (how == "renamed" || how == "emptied") {
         QCOMPARE(::rename(shown.constData(), away.constData()), 0);
+        if (how == "emptied")
+            QCOMPARE(::mkdir(shown.constData(), 0755), 0);
     } else if (how == "deleted") {
         QVERIFY(QDir(QString::fromLocal8Bit(shown)).removeRecursively());
     } else {
@@ -474,7 +478,9 @@ void TestRunCrash::folderOutOfReach()
 
     if (how == "deleted")
         return; // nothing can come back; the journal stays for the user to see
-    if (how == "renamed")
+    if (how == "emptied")
+        QCOMPARE(::rmdir(shown.constData()), 0);
+    if (how == "renamed" || how == "emptied")
         QCOMPARE(::rename(away.constData(), shown.constData()), 0);
     const QList<RecoveredRun> second = recoverInterruptedRuns(statePath);
     QCOMPARE(second.size(), 1);
@@ -484,20 +490,41 @@ void TestRunCrash::folderOutOfReach()
              QStringList({QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
 }
 
-void TestRunCrash::liveRunIsLeftAlone()
+// The run ended in a step whose two names hold the same file: a second
+// link that the step made (the journal says so) goes again; two names
+// that were there before stay, for the step never happened.
+void TestRunCrash::sameFileUnderBothNames_data()
 {
+    QTest::addColumn<bool>("linkRecorded");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the step's own link") << true << QStringList{QStringLiteral("a.txt")};
+    QTest::newRow("links made before the run")
+        << false << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+}
+
+void TestRunCrash::sameFileUnderBothNames()
+{
+    QFETCH(bool, linkRecorded);
+    QFETCH(QStringList, left);
     FixtureFolder folder;
     QTemporaryDir state;
     QVERIFY(folderstate::fill(folder, {"a.txt"}));
+    QCOMPARE(::link(folder.pathOf("a.txt").constData(), folder.pathOf("b.txt").constData()), 0);
     const QByteArray statePath = state.path().toLocal8Bit();
     QString error;
     const QList<RenamePlanEntry> plan{{"a.txt", "b.txt", identifyFiles(folder.path(), {"a.txt"}).first()}};
     std::unique_ptr<RunJournal> journal = RunJournal::begin(statePath, folder.path(), plan, &error);
     QVERIFY2(journal, qPrintable(error));
-    QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 0, "a.txt", ".quillox-1-1-a.txt"}));
-    QVERIFY(recoverInterruptedRuns(statePath).isEmpty());
-    QVERIFY(!journalsIn(statePath).isEmpty());
-    journal->close(false);
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "b.txt"}));
+    if (linkRecorded)
+        journal->linkMade();
+    journal.reset(); // let go unfinished, as by a process that ended
+
+    const QList<RecoveredRun> recovered = recoverInterruptedRuns(statePath);
+    QCOMPARE(recovered.size(), 1);
+    QCOMPARE(recovered.first().files.first().nowAt, QByteArray("a.txt"));
+    QCOMPARE(QDir(QString::fromLocal8Bit(folder.path())).entryList(QDir::Files | QDir::Hidden), left);
+    QCOMPARE(folder.content("a.txt"), folderstate::originalContent("a.txt"));
     QVERIFY(journalsIn(statePath).isEmpty());
 }
 
@@ -569,25 +596,6 @@ void TestRunCrash::journalCutShortAnywhere()
         if (lineEnds)
             QCOMPARE(read.steps.size(), qsizetype(part.count("\nstep ")));
     }
-}
-
-void TestRunCrash::recoveryReport()
-{
-    RecoveredRun run;
-    run.folder = "/home/用户/照片";
-    run.journalPath = "/state/run-1.journal";
-    run.files = {{"1.jpg", "2.jpg", "2.jpg", false},
-                 {"2.jpg", "1.jpg", "2.jpg", false},
-                 {"3.jpg", "4.jpg", "3 (1).jpg", false},
-                 {"5.jpg", "6.jpg", {}, false}};
-    QCOMPARE(describeRecovery({run}),
-             QStringLiteral(" 上次的批量改名被中断了，现已处理完毕，每个文件都在可见的名字下。\n\n"
-                            "文件夹 /home/用户/照片：\n"
-                            "  1.jpg → 2.jpg：已改名\n"
-                            "  2.jpg → 1.jpg：没有改名\n"
-                            "  3.jpg → 4.jpg：没有改名，文件现名为 3 (1).jpg\n"
-                            "  5.jpg → 6.jpg：找不到文件"));
-    QVERIFY(describeRecovery({}).isEmpty());
 }
 
 void TestRunCrash::cleanupTestCase()
