@@ -1,5 +1,15 @@
-# Bad input through the windows: odd names, special files, folders that
-# change, texts far too long, names the file system refuses.
-# Unix only for now: its odd names are Unix bytes, its special files
-# sockets and pipes, its read-only folder a matter of mode bits.
-quillox_add_test(tst_badinput SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_badinput.cpp WINDOWS UNIX_ONLY)
+# Bad input through the windows: odd names, files replaced under the
+# program, texts far too long, names the file system refuses.
+set(badinput_support ${CMAKE_CURRENT_LIST_DIR}/badinputwindows.cpp ${CMAKE_CURRENT_LIST_DIR}/badinputwindows.h)
+quillox_add_test(tst_badinput SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_badinput.cpp ${badinput_support} WINDOWS)
+# Unix only: names of control characters, trailing blanks and bytes that are
+# not UTF-8, sockets and pipes, a folder kept from writing by its mode bits,
+# a shown folder taken away (Windows keeps the current folder in place).
+quillox_add_test(tst_badinput_unix SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_badinput_unix.cpp ${badinput_support} WINDOWS
+                 UNIX_ONLY)
+# Windows only: hidden, system and read-only attributes, characters a
+# Windows name refuses.
+if(WIN32)
+    quillox_add_test(tst_badinput_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_badinput_win.cpp ${badinput_support}
+                     WINDOWS)
+endif()

@@ -42,6 +42,8 @@ public:
     // Removes a file or a link by its path, and moves an entry by its path
     // over whatever has the new one, as another program would.
     static bool removeFile(const QByteArray &path);
+    // Removes an empty folder by its path; fails where it holds anything.
+    static bool removeFolder(const QByteArray &path);
     static bool moveEntry(const QByteArray &from, const QByteArray &to);
     // The names in the folder, hidden ones included, sorted by bytes.
     QList<QByteArray> entries() const;

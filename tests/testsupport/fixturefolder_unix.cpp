@@ -170,6 +170,11 @@ bool FixtureFolder::removeFile(const QByteArray &path)
     return ::unlink(path.constData()) == 0;
 }
 
+bool FixtureFolder::removeFolder(const QByteArray &path)
+{
+    return ::rmdir(path.constData()) == 0;
+}
+
 bool FixtureFolder::moveEntry(const QByteArray &from, const QByteArray &to)
 {
     return ::rename(from.constData(), to.constData()) == 0;

@@ -245,6 +245,11 @@ bool FixtureFolder::removeFile(const QByteArray &path)
     return ::DeleteFileW(wide.c_str());
 }
 
+bool FixtureFolder::removeFolder(const QByteArray &path)
+{
+    return ::RemoveDirectoryW(platform::toWide(path).c_str());
+}
+
 bool FixtureFolder::moveEntry(const QByteArray &from, const QByteArray &to)
 {
     return ::MoveFileExW(platform::toWide(from).c_str(), platform::toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
