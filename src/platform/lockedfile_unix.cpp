@@ -104,6 +104,14 @@ bool LockedFile::append(const QByteArray &record, bool durable)
 {
     if (m_fd < 0)
         return false;
+    // A record written in part (a full disk) is cut off again, so that the
+    // next one starts a line of its own.
+    const off_t before = ::lseek(m_fd, 0, SEEK_END);
+    const auto cutBack = [this, before] {
+        if (before >= 0 && ::ftruncate(m_fd, before) == 0)
+            ::lseek(m_fd, before, SEEK_SET);
+        return false;
+    };
     const char *at = record.constData();
     qsizetype left = record.size();
     while (left > 0) {
@@ -111,7 +119,7 @@ bool LockedFile::append(const QByteArray &record, bool durable)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return false;
+            return cutBack();
         at += written;
         left -= written;
     }

@@ -25,10 +25,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -273,6 +275,7 @@ private Q_SLOTS:
     void runThatMovedNothingEndsSilently();
     void sameFileUnderBothNames_data();
     void sameFileUnderBothNames();
+    void recordCutByAFullDisk();
     void journalCutShortAnywhere();
     void cleanupTestCase();
 
@@ -526,6 +529,41 @@ void TestRunCrash::sameFileUnderBothNames()
     QCOMPARE(QDir(QString::fromLocal8Bit(folder.path())).entryList(QDir::Files | QDir::Hidden), left);
     QCOMPARE(folder.content("a.txt"), folderstate::originalContent("a.txt"));
     QVERIFY(journalsIn(statePath).isEmpty());
+}
+
+// A disk that fills in the middle of a record (here: a file size limit) must
+// not swallow the records after it.
+void TestRunCrash::recordCutByAFullDisk()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"a.txt", "b.txt"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    const QList<RenamePlanEntry> plan{{"a.txt", "c.txt", identifyFiles(folder.path(), {"a.txt"}).first()},
+                                      {"b.txt", "d.txt", identifyFiles(folder.path(), {"b.txt"}).first()}};
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(statePath, folder.path(), plan, &error);
+    QVERIFY2(journal, qPrintable(error));
+    QFileInfo file(QString::fromLocal8Bit(journal->path()));
+    struct rlimit limit = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit unlimited = limit;
+    limit.rlim_cur = rlim_t(file.size() + 8);
+    const auto ignored = ::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool cutShort = journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "c.txt"});
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    ::signal(SIGXFSZ, ignored);
+    QVERIFY(!cutShort);
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 1, "b.txt", ".quillox-1-2-b.txt"}));
+
+    QFile written(QString::fromLocal8Bit(journal->path()));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const JournalContents read = readJournal(written.readAll());
+    QVERIFY(read.complete);
+    QCOMPARE(read.steps.size(), 1);
+    QCOMPARE(read.steps.first().step.to, QByteArray(".quillox-1-2-b.txt"));
+    journal->close(false);
 }
 
 void TestRunCrash::runThatMovedNothingEndsSilently()
