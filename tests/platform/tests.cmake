@@ -6,7 +6,9 @@ quillox_add_test(tst_fileextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fileext
 # Unix only: the requests are POSIX signals raised in the process.
 quillox_add_test(tst_terminationrequests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminationrequests.cpp UNIX_ONLY)
 quillox_add_test(tst_workerpool SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_workerpool.cpp)
-# Windows only: drive letters, their kinds and labels are Windows' own.
+# Windows only: drive letters, their kinds and labels, and Windows' ways of
+# writing a folder (drive roots, shares, either slash) are Windows' own.
 if(WIN32)
     quillox_add_test(tst_drives SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_drives.cpp)
+    quillox_add_test(tst_folderpath_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_folderpath_win.cpp)
 endif()
