@@ -117,10 +117,9 @@ def wait_for(condition, what, timeout=TIMEOUT):
             if picture:
                 detail += f"; the screen then: {picture}"
             raise WaitTimeout(f"gave up after {timeout:.0f} s waiting for {what}{detail}")
-        # UNAVOIDABLE: the program is driven from another process through the
-        # accessibility bus, which offers no event for most of the states the
-        # tests wait for; this is the poll interval of a bounded wait.
-        time.sleep(POLL_INTERVAL)
+        # The program is driven from another process through the accessibility
+        # bus, which offers no event for most of the states the tests wait for.
+        time.sleep(POLL_INTERVAL)  # UNAVOIDABLE: poll interval of a bounded wait
 
 
 # -- the tree ---------------------------------------------------------------

@@ -77,9 +77,8 @@ def start_window_manager(env, log):
         if manager.poll() is not None or time.monotonic() >= deadline:
             stop(manager)
             raise RuntimeError("the window manager did not come up")
-        # UNAVOIDABLE: the window manager announces itself by no event we can
-        # wait on from here; this is the poll interval of a bounded wait.
-        time.sleep(0.05)
+        # The window manager announces itself by no event we can wait on here.
+        time.sleep(0.05)  # UNAVOIDABLE: poll interval of a bounded wait
 
 
 def stop(process, grace=5):
