@@ -11,16 +11,22 @@
 namespace platform {
 namespace {
 
+// Where the last part of a path begins, less one; -1 for a bare name.
+qsizetype lastSeparator(const QByteArray &path)
+{
+    return std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+}
+
 // The folder part of a path, without its last separator; empty for a bare name.
 QByteArray folderOf(const QByteArray &path)
 {
-    const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    const qsizetype separator = lastSeparator(path);
     return separator < 0 ? QByteArray() : path.first(separator);
 }
 
 bool folderOfExists(const QByteArray &path)
 {
-    const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    const qsizetype separator = lastSeparator(path);
     if (separator < 0)
         return true;
     const DWORD attributes = ::GetFileAttributesW(toWide(path.first(separator + 1)).c_str());
@@ -32,8 +38,7 @@ bool folderOfExists(const QByteArray &path)
 // as a path it can't find, depending on the length of the whole path.
 bool nameTooLong(const QByteArray &path)
 {
-    const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
-    return toWide(path.sliced(separator + 1)).size() > 255;
+    return toWide(path.sliced(lastSeparator(path) + 1)).size() > 255;
 }
 
 RenameError errorFor(DWORD error, const QByteArray &from, const QByteArray &to)

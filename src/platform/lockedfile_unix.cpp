@@ -104,22 +104,21 @@ bool LockedFile::append(const QByteArray &record, bool durable)
 {
     if (m_fd < 0)
         return false;
-    // A record written in part (a full disk) is cut off again, so that the
-    // next one starts a line of its own.
-    const off_t before = ::lseek(m_fd, 0, SEEK_END);
-    const auto cutBack = [this, before] {
-        if (before >= 0 && ::ftruncate(m_fd, before) == 0)
-            ::lseek(m_fd, before, SEEK_SET);
-        return false;
-    };
     const char *at = record.constData();
     qsizetype left = record.size();
     while (left > 0) {
         const ssize_t written = ::write(m_fd, at, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return cutBack();
+        if (written <= 0) {
+            // A record written in part (a full disk) is cut off again, so
+            // that the next one starts a line of its own.
+            struct stat st = {};
+            const off_t before = ::fstat(m_fd, &st) == 0 ? st.st_size - off_t(at - record.constData()) : -1;
+            if (before >= 0 && ::ftruncate(m_fd, before) == 0)
+                ::lseek(m_fd, before, SEEK_SET);
+            return false;
+        }
         at += written;
         left -= written;
     }

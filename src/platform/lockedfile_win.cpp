@@ -117,10 +117,6 @@ bool LockedFile::append(const QByteArray &record, bool durable)
 {
     if (m_fd < 0)
         return false;
-    // A record written in part (a full disk) is cut off again, so that the
-    // next one starts a line of its own.
-    LARGE_INTEGER before = {};
-    const bool sized = ::GetFileSizeEx(handleOf(m_fd), &before);
     const char *at = record.constData();
     qsizetype left = record.size();
     while (left > 0) {
@@ -130,9 +126,11 @@ bool LockedFile::append(const QByteArray &record, bool durable)
         end.OffsetHigh = 0xFFFFFFFF;
         DWORD written = 0;
         if (!::WriteFile(handleOf(m_fd), at, DWORD(left), &written, &end) || written == 0) {
-            if (sized) {
-                FILE_END_OF_FILE_INFO cut = {};
-                cut.EndOfFile = before;
+            // A record written in part (a full disk) is cut off again, so
+            // that the next one starts a line of its own.
+            FILE_END_OF_FILE_INFO cut = {};
+            if (::GetFileSizeEx(handleOf(m_fd), &cut.EndOfFile)) {
+                cut.EndOfFile.QuadPart -= at - record.constData();
                 ::SetFileInformationByHandle(handleOf(m_fd), FileEndOfFileInfo, &cut, sizeof cut);
             }
             return false;
