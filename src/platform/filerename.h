@@ -21,20 +21,28 @@ enum class RenameError {
 
 struct EntryIdentity;
 
-// The moments inside a rename when the file system holds a second name
-// besides the old one: the new name made as a hard link, or as an empty
-// placeholder (told with what the placeholder is, so that a journal can
-// tell it apart from any other file later).
-enum class RenameStage { LinkMade, PlaceholderMade };
-using RenameObserver = std::function<void(RenameStage stage, const EntryIdentity &atNewName)>;
+// The moments inside a rename when the file system may come to hold a
+// second name besides the old one: the new name made as a hard link, or as
+// an empty placeholder. Each is told right before the call that makes it,
+// when the new name was free a moment ago, so that a journal can say so
+// first; an observer that answers false stops the rename there, with
+// nothing made. `LeftBehind` tells, after the fact, that the rename failed
+// and the second name it made could not be taken away again.
+enum class RenameStage { WillLink, WillMakePlaceholder, LeftBehind };
+using RenameObserver = std::function<bool(RenameStage stage)>;
 
 // Renames `fromPath` to `toPath` (native paths) without ever replacing what
-// already has the new name, even when another program creates it at the
-// same moment. Three ways, the first the file system takes:
-//  1. the system's rename that refuses an existing target;
+// already has the new name. Three ways, the first the file system takes:
+//  1. the system's rename that refuses an existing target, which holds
+//     even when another program makes the new name at the same moment;
 //  2. the new name as a second hard link, then the old one removed;
 //  3. the new name made as an empty placeholder that only this call can
 //     have made, and the file renamed over exactly that placeholder.
+// The second and third ways look at the new name right before they make
+// it; the system offers them no way to take it and ask in one call. A file
+// that another program makes under the new name in the moment between the
+// look and the call is not replaced, but in a run cut short right then,
+// an empty one may be taken for the placeholder and removed.
 // The file is never copied. Links are renamed themselves, not followed.
 // Where the file system's numbers do not last (`lastingNumbers` false: many
 // user-space file systems number each name on its own), two names of one

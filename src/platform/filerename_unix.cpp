@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "filerename.h"
 
+#include "watchedcalls_unix.h"
+
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/syscall.h>
-#endif
 
 #include <cerrno>
 #include <utility>
-
-#if defined(__linux__) && !defined(RENAME_NOREPLACE)
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace platform {
 namespace {
@@ -68,20 +62,6 @@ bool isUnsupported(int error)
     return error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
-#define QUILLOX_HAVE_RENAME_NOREPLACE 1
-int systemRenameNoReplace(const char *from, const char *to)
-{
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-}
-#elif defined(__linux__) && defined(SYS_renameat2)
-#define QUILLOX_HAVE_RENAME_NOREPLACE 1
-int systemRenameNoReplace(const char *from, const char *to)
-{
-    return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
-}
-#endif
-
 // Whether the hard-link way says the file system can't do it: no hard
 // links at all (EPERM on FAT and exFAT), or not for this file.
 bool linkUnavailable(int error)
@@ -112,10 +92,21 @@ bool isOurPlaceholder(const QByteArray &path, const struct stat &made)
         && now.st_ino == made.st_ino && now.st_size == 0;
 }
 
-void removePlaceholder(const QByteArray &path, const struct stat &made)
+// Takes the placeholder away again; whether nothing of it is left.
+bool removePlaceholder(const QByteArray &path, const struct stat &made)
 {
-    if (isOurPlaceholder(path, made))
-        ::unlink(path.constData());
+    return !isOurPlaceholder(path, made) || watched::unlink(path) == 0;
+}
+
+bool proceeds(const RenameObserver &observer, RenameStage stage)
+{
+    return !observer || observer(stage);
+}
+
+void tellLeftBehind(const RenameObserver &observer)
+{
+    if (observer)
+        observer(RenameStage::LeftBehind);
 }
 
 } // namespace
@@ -128,7 +119,7 @@ bool entryExists(const QByteArray &path)
 
 bool removeName(const QByteArray &path)
 {
-    return ::unlink(path.constData()) == 0;
+    return watched::unlink(path) == 0;
 }
 
 EntryIdentity identityOf(const QByteArray &path)
@@ -168,28 +159,30 @@ EntryIdentity identityOf(const QByteArray &path)
 
 RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
 {
-    // Links are given their new name themselves, not followed.
-    if (::linkat(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), 0) != 0) {
+    if (entryExists(toPath))
+        return entryExists(fromPath) ? RenameError::TargetExists : RenameError::SourceGone;
+    if (!proceeds(observer, RenameStage::WillLink))
+        return RenameError::Other;
+    if (watched::link(fromPath, toPath) != 0) {
         const int error = errno;
         if (linkUnavailable(error))
             return RenameError::Other;
         return errorFor(error, fromPath, toPath);
     }
     const EntryIdentity linked = identityOf(toPath);
-    if (observer)
-        observer(RenameStage::LinkMade, linked);
     // Only the very file's old name goes: what another program has put
     // there meanwhile is its own.
     if (!isSameFile(identityOf(fromPath), linked))
         return RenameError::None;
-    if (::unlink(fromPath.constData()) != 0) {
+    if (watched::unlink(fromPath) != 0) {
         const int error = errno;
         // The file has both names. The new one goes again only while the old
         // one still holds the very same file: if another program has taken
         // the old name away meanwhile, the new name is all the file has.
         const EntryIdentity from = identityOf(fromPath);
         if (from.kind != EntryIdentity::Kind::None && isSameFile(from, identityOf(toPath))) {
-            ::unlink(toPath.constData());
+            if (watched::unlink(toPath) != 0)
+                tellLeftBehind(observer);
             return errorFor(error, fromPath, toPath);
         }
         return RenameError::None;
@@ -199,34 +192,34 @@ RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, c
 
 RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
 {
-    const int fd = ::open(toPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (entryExists(toPath))
+        return entryExists(fromPath) ? RenameError::TargetExists : RenameError::SourceGone;
+    if (!proceeds(observer, RenameStage::WillMakePlaceholder))
+        return RenameError::Other;
+    const int fd = watched::create(toPath, O_WRONLY | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errorFor(errno, fromPath, toPath);
     struct stat made = {};
     const bool known = ::fstat(fd, &made) == 0;
     ::close(fd);
     if (!known) {
-        ::unlink(toPath.constData());
+        if (watched::unlink(toPath) != 0)
+            tellLeftBehind(observer);
         return RenameError::Other;
     }
-    if (observer) {
-        EntryIdentity placeholder;
-        placeholder.kind = EntryIdentity::Kind::File;
-        placeholder.device = deviceNumber(major(made.st_dev), minor(made.st_dev));
-        placeholder.number = std::uint64_t(made.st_ino);
-        observer(RenameStage::PlaceholderMade, placeholder);
-    }
     if (!entryExists(fromPath)) {
-        removePlaceholder(toPath, made);
+        if (!removePlaceholder(toPath, made))
+            tellLeftBehind(observer);
         return RenameError::SourceGone;
     }
     // Right before the rename: still the placeholder made above, or has
     // another program put something of its own there?
     if (!isOurPlaceholder(toPath, made))
         return RenameError::TargetExists;
-    if (::rename(fromPath.constData(), toPath.constData()) != 0) {
+    if (watched::rename(fromPath, toPath) != 0) {
         const int error = errno;
-        removePlaceholder(toPath, made);
+        if (!removePlaceholder(toPath, made))
+            tellLeftBehind(observer);
         return errorFor(error, fromPath, toPath);
     }
     return RenameError::None;
@@ -235,15 +228,13 @@ RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &
 RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer,
                             bool lastingNumbers)
 {
-#ifdef QUILLOX_HAVE_RENAME_NOREPLACE
-    if (systemRenameNoReplace(fromPath.constData(), toPath.constData()) == 0)
+    if (watched::renameNoReplace(fromPath, toPath) == 0)
         return RenameError::None;
     const int error = errno;
     // EINVAL may mean that the file system does not know the flag, or that it
     // does not take the name: the next way tells which.
     if (error != EINVAL && !isUnsupported(error))
         return errorFor(error, fromPath, toPath);
-#endif
     if (lastingNumbers) {
         const RenameError byLink = renameByLink(fromPath, toPath, observer);
         if (byLink != RenameError::Other)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "filerename.h"
 
+#include "filecalls.h"
 #include "nativename_win.h"
 
 #include <windows.h>
@@ -112,7 +113,10 @@ bool entryExists(const QByteArray &path)
 
 bool removeName(const QByteArray &path)
 {
-    return ::DeleteFileW(toWide(path).c_str());
+    const FileFault fault = fileCallStarting(FileCall::Unlink, path);
+    const bool removed = fault == FileFault::None && ::DeleteFileW(toWide(path).c_str());
+    fileCallMade(FileCall::Unlink, !removed, path);
+    return removed;
 }
 
 EntryIdentity identityOf(const QByteArray &path)
@@ -167,9 +171,11 @@ RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath
     // Windows has; without MOVEFILE_COPY_ALLOWED the file is never copied.
     // A change of letter case alone is allowed: the target is the file
     // itself.
-    if (::MoveFileExW(toWide(fromPath).c_str(), toWide(toPath).c_str(), 0))
-        return RenameError::None;
-    return errorFor(::GetLastError(), fromPath, toPath);
+    const FileFault fault = fileCallStarting(FileCall::Rename, fromPath, toPath);
+    const bool moved = fault == FileFault::None && ::MoveFileExW(toWide(fromPath).c_str(), toWide(toPath).c_str(), 0);
+    const DWORD error = fault != FileFault::None ? DWORD(ERROR_ACCESS_DENIED) : ::GetLastError();
+    fileCallMade(FileCall::Rename, !moved, fromPath, toPath);
+    return moved ? RenameError::None : errorFor(error, fromPath, toPath);
 }
 
 } // namespace platform

@@ -16,6 +16,10 @@ struct FolderPath
 };
 FolderPath splitFolder(const QByteArray &folder);
 
+// Whether `folder` is a whole path from a root ("/…" on Unix; "C:\…" or
+// "\\server\share…" on Windows), with no NUL byte in it.
+bool isAbsoluteFolder(const QByteArray &folder);
+
 // The folder `name` inside `folder`, with one separator between them
 // whether or not `folder` ends in one (as a root does).
 QByteArray childFolder(const QByteArray &folder, const QByteArray &name);

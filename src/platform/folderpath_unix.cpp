@@ -10,6 +10,11 @@ FolderPath splitFolder(const QByteArray &folder)
     return path;
 }
 
+bool isAbsoluteFolder(const QByteArray &folder)
+{
+    return folder.startsWith('/') && !folder.contains('\0');
+}
+
 QByteArray childFolder(const QByteArray &folder, const QByteArray &name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;

@@ -63,6 +63,13 @@ FolderPath splitFolder(const QByteArray &folder)
     return path;
 }
 
+bool isAbsoluteFolder(const QByteArray &folder)
+{
+    // "C:" alone is the current folder of drive C, not a root.
+    const qsizetype root = rootLength(folder);
+    return root > 2 && !folder.contains('\0');
+}
+
 QByteArray childFolder(const QByteArray &folder, const QByteArray &name)
 {
     return withSeparator(folder) + name;

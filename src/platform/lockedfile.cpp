@@ -13,6 +13,8 @@ LockedFile::~LockedFile()
 LockedFile::LockedFile(LockedFile &&other) noexcept
     : m_path(std::move(other.m_path))
     , m_fd(std::exchange(other.m_fd, -1))
+    , m_writable(other.m_writable)
+    , m_size(other.m_size)
 {
 }
 
@@ -22,6 +24,8 @@ LockedFile &LockedFile::operator=(LockedFile &&other) noexcept
         release();
         m_path = std::move(other.m_path);
         m_fd = std::exchange(other.m_fd, -1);
+        m_writable = other.m_writable;
+        m_size = other.m_size;
     }
     return *this;
 }

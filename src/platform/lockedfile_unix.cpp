@@ -2,7 +2,11 @@
 #include "lockedfile.h"
 
 #include "nativename.h"
+#include "watchedcalls_unix.h"
 
+#include <QList>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace platform {
@@ -32,37 +37,94 @@ bool makeFolders(const QByteArray &folder)
     return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
 }
 
+// The name a file has while create() makes it: hidden, and known as a draft.
+QByteArray draftName(const QByteArray &name)
+{
+    return '.' + name + ".draft";
+}
+
+bool isDraftName(const QByteArray &name)
+{
+    return name.size() > 7 && name.startsWith('.') && name.endsWith(".draft");
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.first(slash) : QByteArrayLiteral("/");
+}
+
 } // namespace
 
-LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, QString *error)
+LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, const QByteArray &firstRecords,
+                              QString *error)
 {
-    LockedFile file;
-    if (!makeFolders(folder)) {
+    const auto failed = [&error](int why) {
         if (error)
-            *error = systemError(errno);
-        return file;
-    }
+            *error = systemError(why);
+        return LockedFile();
+    };
+    if (!makeFolders(folder))
+        return failed(errno);
+    // Made without a name, held and filled, then given its name: a process
+    // that looks for such files never sees one that is not held, nor one
+    // without its first records. Where the file system can't make a file
+    // without a name, a hidden draft stands in for it.
     const QByteArray path = joinPath(folder, name);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        if (error)
-            *error = systemError(errno);
-        return file;
-    }
-    // Nobody else can know the new file yet; the lock can't be refused.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    int fd = watched::createUnnamed(folder, path, O_RDWR | O_APPEND | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return failed(errno);
+    const QByteArray draft = joinPath(folder, draftName(name));
+    if (!unnamed)
+        fd = watched::create(draft, O_RDWR | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return failed(errno);
+    LockedFile file;
     file.m_fd = fd;
+    // Told by the name it is to have, also while it has none.
+    file.m_path = unnamed ? path : draft;
+    file.m_writable = true;
+    bool named = !unnamed;
+    const auto undo = [&file, &failed, &named](int why) {
+        if (named)
+            file.remove();
+        else
+            file.release();
+        return failed(why);
+    };
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return undo(errno);
+    if (!file.append(firstRecords, true))
+        return undo(errno);
+    const int published
+        = unnamed ? watched::publishUnnamed(fd, path) : watched::renameNoReplace(draft, path, FileCall::Publish);
+    if (published != 0)
+        return undo(errno);
     file.m_path = path;
-    syncFolder(folder);
+    named = true;
+    if (!syncFolder(folder))
+        return undo(errno);
     return file;
 }
 
-LockedFile LockedFile::takeOver(const QByteArray &path)
+LockedFile LockedFile::takeOver(const QByteArray &path, bool *unreadable)
 {
     LockedFile file;
-    const int fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    if (unreadable)
+        *unreadable = false;
+    bool writable = true;
+    int fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        writable = false;
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (fd < 0) {
+        if (unreadable)
+            *unreadable = errno != ENOENT;
         return file;
+    }
+    // A lock on a file open for reading holds all the same.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return file;
@@ -78,6 +140,8 @@ LockedFile LockedFile::takeOver(const QByteArray &path)
     }
     file.m_fd = fd;
     file.m_path = path;
+    file.m_writable = writable;
+    file.m_size = held.st_size;
     return file;
 }
 
@@ -102,38 +166,37 @@ QByteArray LockedFile::readAll() const
 
 bool LockedFile::append(const QByteArray &record, bool durable)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || !m_writable)
         return false;
     const char *at = record.constData();
     qsizetype left = record.size();
     while (left > 0) {
-        const ssize_t written = ::write(m_fd, at, size_t(left));
+        const ssize_t written = watched::write(m_fd, m_path, at, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            // A record written in part (a full disk) is cut off again, so
-            // that the next one starts a line of its own.
-            struct stat st = {};
-            const off_t before = ::fstat(m_fd, &st) == 0 ? st.st_size - off_t(at - record.constData()) : -1;
-            if (before >= 0 && ::ftruncate(m_fd, before) == 0)
-                ::lseek(m_fd, before, SEEK_SET);
+            const int why = written < 0 ? errno : ENOSPC;
+            if (watched::truncate(m_fd, m_path, off_t(m_size)) == 0)
+                ::lseek(m_fd, off_t(m_size), SEEK_SET);
+            errno = why;
             return false;
         }
         at += written;
         left -= written;
     }
-    return !durable || ::fdatasync(m_fd) == 0;
+    m_size += record.size();
+    return !durable || watched::syncData(m_fd, m_path) == 0;
 }
 
-void LockedFile::remove()
+bool LockedFile::remove()
 {
     if (m_fd < 0)
-        return;
-    ::unlink(m_path.constData());
-    const qsizetype slash = m_path.lastIndexOf('/');
-    if (slash > 0)
-        syncFolder(m_path.first(slash));
+        return false;
+    const bool removed = watched::unlink(m_path) == 0;
+    if (removed)
+        syncFolder(folderOf(m_path));
     release();
+    return removed;
 }
 
 void LockedFile::release()
@@ -143,13 +206,39 @@ void LockedFile::release()
     m_fd = -1;
 }
 
-void syncFolder(const QByteArray &folder)
+void removeAbandonedDrafts(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> drafts;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (isDraftName(QByteArray(entry->d_name)))
+            drafts.append(joinPath(folder, QByteArray(entry->d_name)));
+    }
+    ::closedir(dir);
+    for (const QByteArray &draft : drafts) {
+        // A draft is held from a moment after it is made, and has its own
+        // name moments later: one that has been there a minute was left by a
+        // process that ended.
+        struct stat st = {};
+        if (::lstat(draft.constData(), &st) != 0 || st.st_mtime > ::time(nullptr) - 60)
+            continue;
+        if (LockedFile file = LockedFile::takeOver(draft); file.isValid())
+            file.remove();
+    }
+}
+
+bool syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return false;
+    const bool synced = watched::sync(fd, folder) == 0;
+    const int why = errno;
     ::close(fd);
+    errno = why;
+    return synced;
 }
 
 QByteArray stateFolder(const QByteArray &program)

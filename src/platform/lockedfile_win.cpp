@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lockedfile.h"
 
+#include "filecalls.h"
 #include "nativename.h"
 #include "nativename_win.h"
 
@@ -56,9 +57,35 @@ HANDLE handleOf(int fd)
     return HANDLE(::_get_osfhandle(fd));
 }
 
+DWORD errorFor(FileFault fault)
+{
+    switch (fault) {
+    case FileFault::None:
+        return ERROR_SUCCESS;
+    case FileFault::NoSpace:
+    case FileFault::WrittenInPart:
+        return ERROR_DISK_FULL;
+    case FileFault::IoError:
+        return ERROR_IO_DEVICE;
+    case FileFault::Denied:
+    case FileFault::NotPermitted:
+        return ERROR_ACCESS_DENIED;
+    case FileFault::ReadOnly:
+        return ERROR_WRITE_PROTECT;
+    case FileFault::CrossDevice:
+        return ERROR_NOT_SAME_DEVICE;
+    case FileFault::Busy:
+        return ERROR_SHARING_VIOLATION;
+    case FileFault::NotSupported:
+        return ERROR_NOT_SUPPORTED;
+    }
+    return ERROR_GEN_FAILURE;
+}
+
 } // namespace
 
-LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, QString *error)
+LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, const QByteArray &firstRecords,
+                              QString *error)
 {
     LockedFile file;
     if (!makeFolders(toWide(folder))) {
@@ -66,30 +93,63 @@ LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, 
             *error = systemError(::GetLastError());
         return file;
     }
+    // Held from the moment it exists: the sharing mode is taken with the
+    // name. A process that ends before the first records are written whole
+    // leaves a file the next start recognises as nobody's and empty.
     const QByteArray path = joinPath(folder, name);
-    const HANDLE handle = ::CreateFileW(toWide(path).c_str(), heldAccess, othersMay, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const FileFault fault = fileCallStarting(FileCall::Create, path);
+    const HANDLE handle = fault != FileFault::None ? INVALID_HANDLE_VALUE
+                                                   : ::CreateFileW(toWide(path).c_str(), heldAccess, othersMay, nullptr,
+                                                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD why = fault != FileFault::None ? errorFor(fault) : ::GetLastError();
+    fileCallMade(FileCall::Create, handle == INVALID_HANDLE_VALUE, path);
     if (handle == INVALID_HANDLE_VALUE) {
         if (error)
-            *error = systemError(::GetLastError());
+            *error = systemError(why);
         return file;
     }
     file.m_fd = adopt(handle);
     file.m_path = path;
+    file.m_writable = true;
+    if (!file.append(firstRecords, true)) {
+        if (error)
+            *error = systemError(::GetLastError());
+        file.remove();
+        return LockedFile();
+    }
     return file;
 }
 
-LockedFile LockedFile::takeOver(const QByteArray &path)
+LockedFile LockedFile::takeOver(const QByteArray &path, bool *unreadable)
 {
     LockedFile file;
+    if (unreadable)
+        *unreadable = false;
     // Refused while its holder lives (sharing violation), and while it is
-    // being deleted: a file this opens is still under its name.
-    const HANDLE handle = ::CreateFileW(toWide(path).c_str(), heldAccess, othersMay, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    // being deleted: a file this opens is still under its name. A file that
+    // can't be written (a read-only folder, another user's file) is held for
+    // reading: that too is refused while its holder writes it.
+    const std::wstring wide = toWide(path);
+    bool writable = true;
+    HANDLE handle = ::CreateFileW(wide.c_str(), heldAccess, othersMay, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        writable = false;
+        handle = ::CreateFileW(wide.c_str(), GENERIC_READ, othersMay, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD why = ::GetLastError();
+        if (unreadable)
+            *unreadable = why != ERROR_SHARING_VIOLATION && why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND;
         return file;
+    }
+    LARGE_INTEGER size = {};
+    ::GetFileSizeEx(handle, &size);
     file.m_fd = adopt(handle);
     file.m_path = path;
+    file.m_writable = writable;
+    file.m_size = size.QuadPart;
     return file;
 }
 
@@ -115,7 +175,7 @@ QByteArray LockedFile::readAll() const
 
 bool LockedFile::append(const QByteArray &record, bool durable)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || !m_writable)
         return false;
     const char *at = record.constData();
     qsizetype left = record.size();
@@ -125,31 +185,46 @@ bool LockedFile::append(const QByteArray &record, bool durable)
         end.Offset = 0xFFFFFFFF;
         end.OffsetHigh = 0xFFFFFFFF;
         DWORD written = 0;
-        if (!::WriteFile(handleOf(m_fd), at, DWORD(left), &written, &end) || written == 0) {
+        const FileFault fault = fileCallStarting(FileCall::Write, m_path);
+        bool wrote = false;
+        if (fault == FileFault::None)
+            wrote = ::WriteFile(handleOf(m_fd), at, DWORD(left), &written, &end) && written > 0;
+        else if (fault == FileFault::WrittenInPart && left > 1)
+            ::WriteFile(handleOf(m_fd), at, DWORD(left / 2), &written, &end);
+        const DWORD why = fault != FileFault::None ? errorFor(fault) : ::GetLastError();
+        fileCallMade(FileCall::Write, !wrote, m_path);
+        if (!wrote) {
             // A record written in part (a full disk) is cut off again, so
             // that the next one starts a line of its own.
             FILE_END_OF_FILE_INFO cut = {};
-            if (::GetFileSizeEx(handleOf(m_fd), &cut.EndOfFile)) {
-                cut.EndOfFile.QuadPart -= at - record.constData();
-                ::SetFileInformationByHandle(handleOf(m_fd), FileEndOfFileInfo, &cut, sizeof cut);
-            }
+            cut.EndOfFile.QuadPart = m_size;
+            ::SetFileInformationByHandle(handleOf(m_fd), FileEndOfFileInfo, &cut, sizeof cut);
+            ::SetLastError(why ? why : ERROR_DISK_FULL);
             return false;
         }
         at += written;
         left -= written;
     }
-    return !durable || ::FlushFileBuffers(handleOf(m_fd));
+    m_size += record.size();
+    if (!durable)
+        return true;
+    const FileFault fault = fileCallStarting(FileCall::Sync, m_path);
+    const bool flushed = fault == FileFault::None && ::FlushFileBuffers(handleOf(m_fd));
+    fileCallMade(FileCall::Sync, !flushed, m_path);
+    return flushed;
 }
 
-void LockedFile::remove()
+bool LockedFile::remove()
 {
     if (m_fd < 0)
-        return;
+        return false;
     // Gone when the handle closes, right below; nobody can open it meanwhile.
     FILE_DISPOSITION_INFO disposition = {};
     disposition.DeleteFile = TRUE;
-    ::SetFileInformationByHandle(handleOf(m_fd), FileDispositionInfo, &disposition, sizeof disposition);
+    const bool removed
+        = ::SetFileInformationByHandle(handleOf(m_fd), FileDispositionInfo, &disposition, sizeof disposition);
     release();
+    return removed;
 }
 
 void LockedFile::release()
@@ -159,10 +234,16 @@ void LockedFile::release()
     m_fd = -1;
 }
 
-void syncFolder(const QByteArray &)
+void removeAbandonedDrafts(const QByteArray &)
+{
+    // create() makes a file under its own name here: there are no drafts.
+}
+
+bool syncFolder(const QByteArray &)
 {
     // Windows has no call for an ordinary user to flush a folder: when a
     // change of name reaches the disk is up to the file system (NTFS logs it).
+    return true;
 }
 
 QByteArray stateFolder(const QByteArray &program)

@@ -324,8 +324,9 @@ void TForm2::renameits()
         plan.append({names.oldName(k), names.newName(k), m_chosenFiles.value(names.oldName(k))});
 
     QString journalError;
-    std::unique_ptr<RunJournal> journal = RunJournal::begin(
-        m_journalFolder.isEmpty() ? platform::stateFolder("quillox") : m_journalFolder, file_dir, plan, &journalError);
+    std::unique_ptr<RunJournal> journal
+        = RunJournal::begin(m_journalFolder.isEmpty() ? platform::stateFolder("quillox") : m_journalFolder, file_dir,
+                            plan, &journalError, m_traits);
     if (!journal) {
         platform::showMessage({QStringLiteral("操作信息"),
                                QStringLiteral(" 无法写入改名记录，没有改任何文件名：") + journalError,
@@ -368,6 +369,8 @@ void TForm2::renameits()
             break;
         ListView1Model->showNewName(row);
         run.renameEntry(k);
+        if (run.stoppedByJournal())
+            break;
     }
     run.finish();
     activeRun = nullptr;

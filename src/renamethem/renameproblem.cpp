@@ -20,6 +20,8 @@ QString problemText(RenameProblem problem)
         return QStringLiteral("没有权限");
     case RenameProblem::AlreadyRenamed:
         return QStringLiteral("同一文件在本批中列了两次，已按前面的一项改名");
+    case RenameProblem::NotRecorded:
+        return QStringLiteral("无法写入改名记录，改名已停止");
     case RenameProblem::Other:
         break;
     }

@@ -14,6 +14,7 @@ enum class RenameProblem {
     FileGone,       // the file is no longer there under the name it was listed with
     NoPermission,   // the folder or the file is protected, or read-only
     AlreadyRenamed, // the file was listed twice, and an earlier entry has renamed it
+    NotRecorded,    // the run's journal could not be written, and the run stopped
     Other,
 };
 

@@ -151,18 +151,36 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
                                          const QByteArray &to, const std::function<bool()> &stillThere)
 {
     const RenameStep step{kind, k, from, to};
-    // A step that is not on the disk first is not taken; only a way back
-    // from a temporary name is always tried.
-    if (m_journal && !m_journal->stepStarting(step) && kind != RenameStep::Kind::PutBack)
-        return platform::RenameError::Other;
+    // A step that is not on the disk first is not taken, and the run stops;
+    // only a way back from a temporary name is still tried.
+    const bool recorded = !m_journal || m_journal->stepStarting(step);
+    if (!recorded) {
+        m_journalFailed = true;
+        if (kind != RenameStep::Kind::PutBack)
+            return platform::RenameError::Other;
+    }
     if (m_beforeStep)
         m_beforeStep(step);
     platform::RenameError error = platform::RenameError::SourceGone;
     if (stillThere()) {
-        error = platform::renameNoReplace(pathOf(from), pathOf(to),
-                                          m_journal ? m_journal->observer() : platform::RenameObserver(),
-                                          m_traits.lastingNumbers);
+        platform::RenameObserver journalObserver
+            = m_journal && recorded ? m_journal->observer() : platform::RenameObserver();
+        error = platform::renameNoReplace(
+            pathOf(from), pathOf(to),
+            [&](platform::RenameStage stage) {
+                if (stage == platform::RenameStage::LeftBehind)
+                    m_leftBehind = true;
+                const bool written = !journalObserver || journalObserver(stage);
+                if (!written)
+                    m_journalFailed = true;
+                // Without its record, nothing is made that the journal could not
+                // tell from someone else's; a way back goes on without.
+                return written || kind == RenameStep::Kind::PutBack;
+            },
+            m_traits.lastingNumbers);
     }
+    if (error == platform::RenameError::None && m_journal)
+        platform::syncFolder(m_folder);
     if (m_afterStep)
         m_afterStep(step, error);
     if (m_journal)
@@ -183,6 +201,10 @@ void RenameRun::renameEntry(qsizetype k)
     m_hadTurn[k] = true;
     if (m_state.at(k) == State::Settled)
         return; // renamed already, in the turn of an entry before it
+    if (m_journalFailed) {
+        fail(k, RenameProblem::NotRecorded);
+        return;
+    }
     const RenamePlanEntry &entry = m_plan.at(k);
     if (!isPlainFileName(entry.oldName) || !isPlainFileName(entry.newName)) {
         fail(k, RenameProblem::NameNotAllowed);
@@ -314,7 +336,6 @@ void RenameRun::renameThroughTemporary(qsizetype k, const QList<qsizetype> &foll
     if (error == platform::RenameError::None) {
         m_temporary[k] = false;
         settleRenamed(k);
-        platform::syncFolder(m_folder);
         return;
     }
     fail(k, problemFrom(error));
@@ -358,7 +379,6 @@ void RenameRun::putBackFromTemporary(qsizetype k)
     switch (result.kind) {
     case PutBackResult::Kind::Moved:
         m_temporary[k] = false;
-        platform::syncFolder(m_folder);
         break;
     case PutBackResult::Kind::Gone:
         m_temporary[k] = false;
@@ -382,6 +402,8 @@ void RenameRun::settleRenamed(qsizetype k)
 
 void RenameRun::fail(qsizetype k, RenameProblem failure)
 {
+    if (m_journalFailed && failure == RenameProblem::Other)
+        failure = RenameProblem::NotRecorded;
     m_state[k] = State::Settled;
     RenameOutcome &outcome = m_outcomes[k];
     outcome.renamed = false;
@@ -415,10 +437,12 @@ void RenameRun::finish()
     for (qsizetype k = 0; k < size(); ++k) {
         if (m_state.at(k) == State::Waiting && !holds(k, m_outcomes.at(k).finalName))
             m_outcomes[k].finalName.clear();
+        if (m_state.at(k) == State::Waiting && m_journalFailed)
+            m_outcomes[k].failure = RenameProblem::NotRecorded;
     }
     if (m_journal) {
         platform::syncFolder(m_folder);
-        m_journal->close(hasHiddenFiles());
+        m_journal->close(hasHiddenFiles() || m_leftBehind);
         m_journal.reset();
     }
 }

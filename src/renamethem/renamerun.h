@@ -58,9 +58,13 @@ QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QLi
 // Entries take their turns in plan order, renameEntry(0) …
 // renameEntry(size()-1); the folder may change in between. A file whose
 // rename fails while it waits under a temporary name leaves it at once:
-// for its old name, else its new name, else "stem (n).ext". finish() ends
-// the run and its journal, which stays only when a file could leave its
-// temporary name by no way at all.
+// for its old name, else its new name, else "stem (n).ext". Each step
+// that happened is on the disk, the folder synced, before the journal says
+// so. A step that can't be written to the journal whole stops the run: the
+// file that waits under a temporary name leaves it, and no further entry
+// is renamed. finish() ends the run and its journal, which stays only when
+// a file could leave its temporary name by no way at all, or a rename left
+// a second name of its own it could not take away.
 class RenameRun
 {
 public:
@@ -76,7 +80,9 @@ public:
     // Each entry once; entries after finish() are left alone.
     void renameEntry(qsizetype k);
     void finish();
-    bool isFinished() const { return m_finished; }
+    // The journal could not be written: the entries whose turn had not come
+    // fail with NotRecorded.
+    bool stoppedByJournal() const { return m_journalFailed; }
 
     const QList<RenameOutcome> &outcomes() const { return m_outcomes; }
     qsizetype renamedCount() const;
@@ -144,4 +150,6 @@ private:
     std::function<void(const RenameStep &, platform::RenameError)> m_afterStep;
     int m_nextTemporary = 1;
     bool m_finished = false;
+    bool m_journalFailed = false;
+    bool m_leftBehind = false; // a rename left a second name it could not take away
 };

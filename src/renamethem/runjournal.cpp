@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "runjournal.h"
 
+#include "newname.h"
+
+#include "platform/folderpath.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -95,43 +99,128 @@ std::optional<int> number(const QByteArray &field)
     return ok && value >= 0 ? std::optional<int>(value) : std::nullopt;
 }
 
+// A name read from a journal is acted on only when it is one plain name
+// inside the run's folder.
+std::optional<QByteArray> plainName(const QByteArray &field, bool &breaksRules)
+{
+    const std::optional<QByteArray> name = decodeName(field);
+    if (name && !isPlainFileName(*name)) {
+        breaksRules = true;
+        return std::nullopt;
+    }
+    return name;
+}
+
+// The step of that number, read last; null when there is none.
+JournalStep *stepNumbered(JournalContents &contents, const QByteArray &field)
+{
+    const std::optional<int> n = number(field);
+    for (qsizetype i = contents.steps.size() - 1; n && i >= 0; --i) {
+        if (contents.steps.at(i).number == *n)
+            return &contents.steps[i];
+    }
+    return nullptr;
+}
+
+void readLine(JournalContents &contents, const QByteArray &line, QList<bool> &entryRead)
+{
+    const QList<QByteArray> fields = line.split(' ');
+    const QByteArray &word = fields.first();
+    if (word == "folder" && fields.size() == 2 && contents.folder.isEmpty()) {
+        if (const auto folder = decodeName(fields.at(1))) {
+            if (platform::isAbsoluteFolder(*folder))
+                contents.folder = *folder;
+            else
+                contents.breaksRules = true;
+        }
+    } else if (word == "place" && fields.size() == 10 && !contents.place) {
+        const auto outlasts = number(fields.at(9));
+        contents.place = decodeIdentity(fields.first(9), 1);
+        contents.placeOutlastsMount = contents.place && outlasts == 1;
+    } else if (word == "entry" && fields.size() == 12) {
+        const auto k = number(fields.at(1));
+        const auto oldName = plainName(fields.at(2), contents.breaksRules);
+        const auto newName = plainName(fields.at(3), contents.breaksRules);
+        const auto file = decodeIdentity(fields, 4);
+        // Entries come in order: one far beyond the last is a damaged number.
+        if (!k || *k > contents.plan.size() + 1024 || !oldName || !newName || !file
+            || (*k < entryRead.size() && entryRead.at(*k)))
+            return;
+        if (*k >= contents.plan.size()) {
+            contents.plan.resize(*k + 1);
+            entryRead.resize(*k + 1, false);
+        }
+        contents.plan[*k] = {*oldName, *newName, *file};
+        entryRead[*k] = true;
+    } else if (word == "begin" && fields.size() == 1) {
+        contents.complete = true;
+    } else if (word == "step" && fields.size() == 6) {
+        const auto n = number(fields.at(1));
+        const auto kind = kindFromWord(fields.at(2));
+        const auto entry = number(fields.at(3));
+        const auto from = plainName(fields.at(4), contents.breaksRules);
+        const auto to = plainName(fields.at(5), contents.breaksRules);
+        if (!n || !kind || !entry || *entry >= contents.plan.size() || !from || !to)
+            return;
+        JournalStep step;
+        step.number = *n;
+        step.step = {*kind, *entry, *from, *to};
+        contents.steps.append(step);
+        contents.complete = true;
+    } else if ((word == "done" || word == "failed") && fields.size() == 2) {
+        if (JournalStep *step = stepNumbered(contents, fields.at(1)))
+            step->outcome = word == "done" ? JournalStep::Outcome::Done : JournalStep::Outcome::Failed;
+    } else if (word == "will" && fields.size() == 3 && (fields.at(2) == "link" || fields.at(2) == "placeholder")) {
+        if (JournalStep *step = stepNumbered(contents, fields.at(1)))
+            step->making = fields.at(2) == "link" ? JournalStep::Making::Link : JournalStep::Making::Placeholder;
+    } else if (word == "left" && fields.size() == 2) {
+        if (JournalStep *step = stepNumbered(contents, fields.at(1)))
+            step->leftBehind = true;
+    }
+}
+
+QByteArray makingWord(platform::RenameStage stage)
+{
+    return stage == platform::RenameStage::WillLink ? "link" : "placeholder";
+}
+
 } // namespace
 
 std::unique_ptr<RunJournal> RunJournal::begin(const QByteArray &stateFolder, const QByteArray &folder,
-                                              const QList<RenamePlanEntry> &plan, QString *error)
+                                              const QList<RenamePlanEntry> &plan, QString *error,
+                                              const platform::FolderTraits &traits)
 {
     if (stateFolder.isEmpty()) {
         if (error)
             *error = QStringLiteral("找不到用户的状态文件夹");
         return nullptr;
     }
-    const QByteArray stem = "run-" + QByteArray::number(QCoreApplication::applicationPid()) + '-'
-        + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-    platform::LockedFile file;
-    for (int n = 0; !file.isValid() && n < 100; ++n) {
-        QString why;
-        file = platform::LockedFile::create(stateFolder,
-                                            stem + (n ? '-' + QByteArray::number(n) : QByteArray()) + ".journal", &why);
-        if (!file.isValid() && error)
-            *error = why;
-    }
-    if (!file.isValid())
-        return nullptr;
-
     QByteArray header = magic.toByteArray() + '\n';
     header += "folder " + encodeName(folder) + '\n';
+    // Numbers that Windows' file systems are given by Linux are made up at
+    // each mount; so are those of user-space file systems.
+    const bool outlastsMount = traits.lastingNumbers && !traits.windowsNames;
+    header += "place " + encodeIdentity(platform::identityOf(folder)) + ' ' + QByteArray::number(outlastsMount ? 1 : 0)
+        + '\n';
     for (qsizetype k = 0; k < plan.size(); ++k) {
         const RenamePlanEntry &entry = plan.at(k);
         header += "entry " + QByteArray::number(k) + ' ' + encodeName(entry.oldName) + ' ' + encodeName(entry.newName)
             + ' ' + encodeIdentity(entry.file) + '\n';
     }
     header += "begin\n";
-    if (!file.append(header, true)) {
-        if (error)
-            *error = QStringLiteral("无法写入改名记录");
-        file.remove();
-        return nullptr;
+
+    const QByteArray stem = "run-" + QByteArray::number(QCoreApplication::applicationPid()) + '-'
+        + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    platform::LockedFile file;
+    for (int n = 0; !file.isValid() && n < 100; ++n) {
+        QString why;
+        file = platform::LockedFile::create(
+            stateFolder, stem + (n ? '-' + QByteArray::number(n) : QByteArray()) + ".journal", header, &why);
+        if (!file.isValid() && error)
+            *error = why;
     }
+    if (!file.isValid())
+        return nullptr;
     return std::make_unique<RunJournal>(std::move(file), 0);
 }
 
@@ -141,48 +230,53 @@ RunJournal::RunJournal(platform::LockedFile file, int lastStep)
 {
 }
 
+bool RunJournal::write(const QByteArray &record, bool durable)
+{
+    if (m_broken)
+        return false;
+    m_broken = !m_file.append(record, durable);
+    return !m_broken;
+}
+
 bool RunJournal::stepStarting(const RenameStep &step)
 {
-    ++m_step;
-    return m_file.append("step " + QByteArray::number(m_step) + ' ' + kindWord(step.kind) + ' '
-                             + QByteArray::number(step.entry) + ' ' + encodeName(step.from) + ' ' + encodeName(step.to)
-                             + '\n',
-                         true);
-}
-
-void RunJournal::placeholderMade(const platform::EntryIdentity &placeholder)
-{
-    m_file.append("placeholder " + QByteArray::number(m_step) + ' ' + encodeIdentity(placeholder) + '\n', true);
-}
-
-void RunJournal::linkMade()
-{
-    m_file.append("link " + QByteArray::number(m_step) + '\n', true);
+    const int n = m_step + 1;
+    m_stepRecorded
+        = write("step " + QByteArray::number(n) + ' ' + kindWord(step.kind) + ' ' + QByteArray::number(step.entry) + ' '
+                    + encodeName(step.from) + ' ' + encodeName(step.to) + '\n',
+                true);
+    if (m_stepRecorded)
+        m_step = n;
+    return m_stepRecorded;
 }
 
 platform::RenameObserver RunJournal::observer()
 {
-    return [this](platform::RenameStage stage, const platform::EntryIdentity &made) {
-        if (stage == platform::RenameStage::PlaceholderMade)
-            placeholderMade(made);
-        else if (stage == platform::RenameStage::LinkMade)
-            linkMade();
+    return [this](platform::RenameStage stage) {
+        if (!m_stepRecorded)
+            return false;
+        if (stage == platform::RenameStage::LeftBehind)
+            return write("left " + QByteArray::number(m_step) + '\n', true);
+        return write("will " + QByteArray::number(m_step) + ' ' + makingWord(stage) + '\n', true);
     };
 }
 
 void RunJournal::stepEnded(bool happened)
 {
+    if (!m_stepRecorded)
+        return;
+    m_stepRecorded = false;
     // Not forced to the disk: the next step's record takes it along, and a
     // step whose end is missing is looked at on the disk.
-    m_file.append((happened ? "done " : "failed ") + QByteArray::number(m_step) + '\n', false);
+    write((happened ? "done " : "failed ") + QByteArray::number(m_step) + '\n', false);
 }
 
-void RunJournal::close(bool keep)
+bool RunJournal::close(bool keep)
 {
-    if (keep)
-        m_file.release();
-    else
-        m_file.remove();
+    if (!keep)
+        return m_file.remove();
+    m_file.release();
+    return false;
 }
 
 JournalContents readJournal(const QByteArray &data)
@@ -193,58 +287,8 @@ JournalContents readJournal(const QByteArray &data)
     if (lines.isEmpty() || lines.first() != magic)
         return contents;
     contents.isJournal = true;
-    bool inSteps = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines.at(i).split(' ');
-        const QByteArray &word = fields.first();
-        if (!inSteps) {
-            if (word == "folder" && fields.size() == 2) {
-                const auto folder = decodeName(fields.at(1));
-                if (!folder)
-                    return contents;
-                contents.folder = *folder;
-            } else if (word == "entry" && fields.size() == 12 && number(fields.at(1)) == contents.plan.size()) {
-                const auto oldName = decodeName(fields.at(2));
-                const auto newName = decodeName(fields.at(3));
-                const auto file = decodeIdentity(fields, 4);
-                if (!oldName || !newName || !file)
-                    return contents;
-                contents.plan.append({*oldName, *newName, *file});
-            } else if (word == "begin" && fields.size() == 1) {
-                inSteps = true;
-                contents.complete = true;
-            } else {
-                return contents;
-            }
-            continue;
-        }
-        if (word == "step" && fields.size() == 6) {
-            const auto n = number(fields.at(1));
-            const auto kind = kindFromWord(fields.at(2));
-            const auto entry = number(fields.at(3));
-            const auto from = decodeName(fields.at(4));
-            const auto to = decodeName(fields.at(5));
-            if (!n || !kind || !entry || *entry >= contents.plan.size() || !from || !to)
-                return contents;
-            JournalStep step;
-            step.number = *n;
-            step.step = {*kind, *entry, *from, *to};
-            contents.steps.append(step);
-        } else if ((word == "done" || word == "failed") && fields.size() == 2 && !contents.steps.isEmpty()
-                   && number(fields.at(1)) == contents.steps.last().number) {
-            contents.steps.last().outcome = word == "done" ? JournalStep::Outcome::Done : JournalStep::Outcome::Failed;
-        } else if (word == "placeholder" && fields.size() == 10 && !contents.steps.isEmpty()
-                   && number(fields.at(1)) == contents.steps.last().number) {
-            const auto placeholder = decodeIdentity(fields, 2);
-            if (!placeholder)
-                return contents;
-            contents.steps.last().placeholder = placeholder;
-        } else if (word == "link" && fields.size() == 2 && !contents.steps.isEmpty()
-                   && number(fields.at(1)) == contents.steps.last().number) {
-            contents.steps.last().linkMade = true;
-        } else {
-            return contents;
-        }
-    }
+    QList<bool> entryRead;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        readLine(contents, lines.at(i), entryRead);
     return contents;
 }

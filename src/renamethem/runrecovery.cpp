@@ -16,144 +16,315 @@ namespace {
 
 using platform::EntryIdentity;
 
-// A step whose end the journal does not tell (the run ended during it):
-// what the disk says, and whatever the step left half done undone. True
-// when the file has gone to the step's target.
-bool settleUnfinishedStep(const QByteArray &folder, const JournalStep &record, bool fromTemporary)
+constexpr QByteArrayView journalMagic = "quillox-journal 1\n";
+
+// Whether the folder at the journal's path is the folder the run was on.
+// Its number and birth time are compared where they outlast a new mount of
+// the disk, or where the disk has not been mounted again since (the same
+// device); a device number alone changes with the port a disk is put in.
+bool isTheRunsFolder(const JournalContents &contents, const EntryIdentity &now)
 {
-    const RenameStep &step = record.step;
-    const QByteArray from = platform::joinPath(folder, step.from);
-    const QByteArray to = platform::joinPath(folder, step.to);
-    const EntryIdentity atFrom = platform::identityOf(from);
-    const EntryIdentity atTo = platform::identityOf(to);
-    if (!atFrom.isMovable())
-        return atTo.isMovable();
-    if (!atTo.isMovable())
+    if (now.kind != EntryIdentity::Kind::Folder)
         return false;
-    if (record.linkMade && platform::isSameFile(atFrom, atTo)) {
-        // Cut short between making the new name as a second link and
-        // removing the old one: the file has both. The temporary name goes.
-        // (Two names of one file that the step did not make, or one entry
-        // under two spellings, are left as they are: the step did not happen.)
-        if (step.kind == RenameStep::Kind::Park || !fromTemporary) {
-            platform::removeName(to);
-            return false;
-        }
-        platform::removeName(from);
+    if (!contents.place)
         return true;
-    }
-    // Cut short between making the empty placeholder and renaming the file
-    // over it: the placeholder goes, if it is still the very one.
-    if (const auto &made = record.placeholder; made && atTo.kind == EntryIdentity::Kind::File && atTo.size == 0
-        && atTo.device == made->device && atTo.number == made->number) {
-        platform::removeName(to);
-    }
-    return false;
+    const EntryIdentity &then = *contents.place;
+    if (!contents.placeOutlastsMount && now.device != then.device)
+        return true;
+    const bool bornKnown = now.bornSeconds != 0 && then.bornSeconds != 0;
+    return now.number == then.number
+        && (!bornKnown || (now.bornSeconds == then.bornSeconds && now.bornNanoseconds == then.bornNanoseconds));
 }
 
-// Whether any name the run gave or took is in `folder`. A folder that holds
-// none is not the run's folder as it was (a mount point whose volume is not
-// mounted now): nothing is decided there.
-bool holdsTheBatch(const QByteArray &folder, const JournalContents &contents)
+// Tells whether a name of the folder holds the file an entry's old name
+// held when it was chosen. Numbers are trusted while the disk is mounted as
+// it was (the same device) on a file system whose numbers last; elsewhere
+// the kind, size and last write in seconds tell.
+class FileMatcher
 {
-    if (!platform::folderExists(folder))
+public:
+    FileMatcher(const JournalContents &contents, const EntryIdentity &folderNow, bool lastingNumbers)
+        : m_byNumber(lastingNumbers && contents.place && contents.place->device == folderNow.device)
+    {
+    }
+
+    bool matches(const EntryIdentity &now, const EntryIdentity &chosen) const
+    {
+        if (!now.isMovable() || now.kind != chosen.kind)
+            return false;
+        if (m_byNumber)
+            return platform::isSameFile(now, chosen, true);
+        return now.size == chosen.size && now.modifiedSeconds == chosen.modifiedSeconds;
+    }
+
+private:
+    bool m_byNumber;
+};
+
+// What a journal and the folder say about one run, and what is done by them.
+class Recovery
+{
+public:
+    Recovery(const JournalContents &contents, RunJournal &journal, const FileMatcher &matcher,
+             const std::function<void(const RenameStep &)> &afterStep)
+        : m_contents(contents)
+        , m_journal(journal)
+        , m_matcher(matcher)
+        , m_afterStep(afterStep)
+        , m_at(contents.plan.size())
+        , m_lastingNumbers(platform::folderTraits(contents.folder, {}).lastingNumbers)
+    {
+    }
+
+    RecoveredRun run()
+    {
+        RecoveredRun run;
+        run.folder = m_contents.folder;
+        run.journalPath = m_journal.path();
+        locateFiles();
+        removeLeftovers();
+        putBackParkedFiles();
+
+        QList<qsizetype> reported;
+        for (qsizetype k = 0; k < m_contents.plan.size(); ++k) {
+            const RenamePlanEntry &entry = m_contents.plan.at(k);
+            if (entry.oldName.isEmpty() || isListedEarlier(k, reported))
+                continue;
+            reported.append(k);
+            RecoveredFile file{entry.oldName, entry.newName, m_at.at(k), false, false};
+            file.hidden = !file.nowAt.isEmpty() && isTemporaryName(file.nowAt);
+            file.unseen = file.nowAt.isEmpty() && mayBeParked(k);
+            run.journalKept = run.journalKept || file.hidden || file.unseen;
+            run.files.append(file);
+        }
+        run.journalKept = run.journalKept || m_leftoverStays;
+        run.changedNow = m_changed;
+        return run;
+    }
+
+private:
+    QByteArray pathOf(const QByteArray &name) const { return platform::joinPath(m_contents.folder, name); }
+
+    bool holds(qsizetype k, const QByteArray &name) const
+    {
+        return !name.isEmpty() && m_matcher.matches(platform::identityOf(pathOf(name)), m_contents.plan.at(k).file);
+    }
+
+    // The same file listed twice is one file; the first entry tells of it.
+    bool isListedEarlier(qsizetype k, const QList<qsizetype> &earlier) const
+    {
+        for (const qsizetype j : earlier) {
+            if (m_contents.plan.at(j).oldName == m_contents.plan.at(k).oldName)
+                return true;
+        }
         return false;
-    const auto there
-        = [&folder](const QByteArray &name) { return platform::entryExists(platform::joinPath(folder, name)); };
-    for (const RenamePlanEntry &entry : contents.plan) {
-        if (there(entry.oldName) || there(entry.newName))
-            return true;
     }
+
+    bool isLocated(const QByteArray &name) const { return m_at.contains(name); }
+
+    // Where each entry's file is: first where the journal says its last
+    // step that happened put it, then every other name the run had for it.
+    void locateFiles()
+    {
+        QList<QByteArray> recorded;
+        for (const RenamePlanEntry &entry : m_contents.plan)
+            recorded.append(entry.oldName);
+        for (const JournalStep &record : m_contents.steps) {
+            if (record.outcome == JournalStep::Outcome::Done)
+                recorded[record.step.entry] = record.step.to;
+        }
+        for (qsizetype k = 0; k < m_contents.plan.size(); ++k) {
+            const RenamePlanEntry &entry = m_contents.plan.at(k);
+            QList<QByteArray> names{recorded.at(k), entry.oldName, entry.newName};
+            for (const JournalStep &record : m_contents.steps) {
+                if (record.step.entry == k)
+                    names << record.step.to << record.step.from;
+            }
+            for (const QByteArray &name : std::as_const(names)) {
+                // A name found for another file is that file's, unless it is
+                // the same file listed twice.
+                const qsizetype other = m_at.indexOf(name);
+                if (other >= 0 && m_contents.plan.at(other).oldName != entry.oldName)
+                    continue;
+                if (holds(k, name)) {
+                    m_at[k] = name;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool mayBeParked(qsizetype k) const
+    {
+        for (const JournalStep &record : m_contents.steps) {
+            if (record.step.entry == k && record.step.kind == RenameStep::Kind::Park
+                && record.outcome != JournalStep::Outcome::Failed)
+                return true;
+        }
+        return false;
+    }
+
+    void removeLeftover(const QByteArray &name)
+    {
+        if (platform::removeName(pathOf(name)))
+            m_changed = true;
+        else
+            m_leftoverStays = true;
+    }
+
+    // What a step cut short (or one that failed and could not clean up)
+    // made on its way: its target as a second name of the file, or an empty
+    // placeholder there. The journal said so before the step made it, when
+    // the target was free.
+    void removeLeftovers()
+    {
+        for (const JournalStep &record : m_contents.steps) {
+            if (record.making == JournalStep::Making::Nothing
+                || (record.outcome == JournalStep::Outcome::Done && !record.leftBehind))
+                continue;
+            const qsizetype k = record.step.entry;
+            const QByteArray &from = record.step.from;
+            const QByteArray &to = record.step.to;
+            const EntryIdentity atTo = platform::identityOf(pathOf(to));
+            if (record.making == JournalStep::Making::Link) {
+                const EntryIdentity atFrom = platform::identityOf(pathOf(from));
+                if (!atFrom.isMovable() || !platform::isSameFile(atFrom, atTo, true))
+                    continue;
+                // Cut between the second name and the removal of the first: a
+                // file leaving a temporary name keeps its target; any other
+                // step is undone.
+                const bool keepTarget = record.step.kind != RenameStep::Kind::Park && isTemporaryName(from);
+                const QByteArray &extra = keepTarget ? from : to;
+                removeLeftover(extra);
+                if (m_at.at(k) == extra)
+                    m_at[k] = keepTarget ? to : from;
+            } else if (atTo.kind == EntryIdentity::Kind::File && atTo.size == 0 && !isLocated(to)
+                       && !m_at.at(k).isEmpty()) {
+                removeLeftover(to);
+            }
+        }
+    }
+
+    void putBackParkedFiles()
+    {
+        for (qsizetype k = 0; k < m_contents.plan.size(); ++k) {
+            const QByteArray parked = m_at.at(k);
+            if (parked.isEmpty() || !isTemporaryName(parked) || m_at.indexOf(parked) != k)
+                continue;
+            const RenamePlanEntry &entry = m_contents.plan.at(k);
+            const PutBackResult result = putBack(parked, entry.oldName, entry.newName, [&](const QByteArray &to) {
+                const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
+                m_journal.stepStarting(step);
+                const platform::RenameObserver record = m_journal.observer();
+                // Making the file visible comes first: where the journal can't
+                // be written, the way back goes on without it.
+                const platform::RenameError error = platform::renameNoReplace(
+                    pathOf(parked), pathOf(to),
+                    [&record](platform::RenameStage stage) {
+                        record(stage);
+                        return true;
+                    },
+                    m_lastingNumbers);
+                if (error == platform::RenameError::None)
+                    platform::syncFolder(m_contents.folder);
+                if (m_afterStep)
+                    m_afterStep(step);
+                m_journal.stepEnded(error == platform::RenameError::None);
+                return error;
+            });
+            if (result.kind == PutBackResult::Kind::Stuck)
+                continue;
+            m_changed = true;
+            // Every entry that listed this file follows it.
+            for (QByteArray &at : m_at) {
+                if (at == parked)
+                    at = result.name;
+            }
+        }
+    }
+
+    const JournalContents &m_contents;
+    RunJournal &m_journal;
+    const FileMatcher &m_matcher;
+    const std::function<void(const RenameStep &)> &m_afterStep;
+    QList<QByteArray> m_at; // each entry's file now; empty when not found
+    bool m_lastingNumbers;
+    bool m_changed = false;
+    bool m_leftoverStays = false;
+};
+
+// The files of a run that may be under a temporary name, for a run whose
+// folder is out of reach: where they are can't be seen.
+QList<RecoveredFile> filesMaybeHidden(const JournalContents &contents)
+{
+    QList<RecoveredFile> files;
+    QList<QByteArray> parkedAt(contents.plan.size());
     for (const JournalStep &record : contents.steps) {
-        if (there(record.step.to))
-            return true;
+        const qsizetype k = record.step.entry;
+        if (record.step.kind == RenameStep::Kind::Park && record.outcome != JournalStep::Outcome::Failed)
+            parkedAt[k] = record.step.to;
+        else if (record.outcome == JournalStep::Outcome::Done)
+            parkedAt[k].clear();
     }
-    return false;
+    for (qsizetype k = 0; k < contents.plan.size(); ++k) {
+        const RenamePlanEntry &entry = contents.plan.at(k);
+        if (!parkedAt.at(k).isEmpty())
+            files.append({entry.oldName, entry.newName, parkedAt.at(k), true, false});
+    }
+    return files;
+}
+
+// Whether `data` is what a journal's maker writes before its first whole
+// record: nothing, or the start of the first line.
+bool isJournalWithoutRecords(const QByteArray &data)
+{
+    return data.size() <= journalMagic.size() && journalMagic.startsWith(data);
 }
 
 std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
                                        const std::function<void(const RenameStep &)> &afterStep)
 {
-    const JournalContents contents = readJournal(file.readAll());
-    if (!contents.isJournal) {
+    RecoveredRun run;
+    run.journalPath = file.path();
+    const QByteArray data = file.readAll();
+    const JournalContents contents = readJournal(data);
+    if (!contents.isJournal && !isJournalWithoutRecords(data)) {
         file.release(); // not one of ours
         return std::nullopt;
     }
-    if (!contents.complete || contents.steps.isEmpty()) {
-        file.remove(); // the run ended before it moved anything
-        return std::nullopt;
+    run.folder = contents.folder;
+    if (contents.breaksRules || (contents.isJournal && contents.complete && contents.folder.isEmpty())) {
+        run.journalRefused = true;
+        run.journalKept = true;
+        file.release();
+        return run;
     }
-    const QByteArray &folder = contents.folder;
-    const QList<RenamePlanEntry> &plan = contents.plan;
+    if (!contents.isJournal || !contents.complete || contents.steps.isEmpty()) {
+        // The run ended before it moved anything.
+        if (file.remove())
+            return std::nullopt;
+        run.journalStuck = true;
+        return run;
+    }
+
     RunJournal journal(std::move(file), contents.steps.last().number);
-    const bool folderThere = holdsTheBatch(folder, contents);
-    const bool lastingNumbers = !folderThere || platform::folderTraits(folder, {}).lastingNumbers;
-
-    QList<QByteArray> at;
-    QList<bool> temporary(plan.size(), false);
-    for (const RenamePlanEntry &entry : plan)
-        at.append(entry.oldName);
-    for (const JournalStep &record : contents.steps) {
-        const qsizetype k = record.step.entry;
-        bool happened = record.outcome == JournalStep::Outcome::Done;
-        if (record.outcome == JournalStep::Outcome::Unknown && folderThere
-            && record.number == contents.steps.last().number) {
-            // Settled once and for all: what the disk says now will not be
-            // true once the steps below have moved files.
-            happened = settleUnfinishedStep(folder, record, temporary.at(k));
-            journal.stepEnded(happened);
-        } else if (record.outcome == JournalStep::Outcome::Unknown && !folderThere) {
-            // Unseen: the file may well be under the temporary name.
-            happened = record.step.kind == RenameStep::Kind::Park;
-        }
-        if (happened) {
-            at[k] = record.step.to;
-            temporary[k] = record.step.kind == RenameStep::Kind::Park;
-        }
-    }
-
-    RecoveredRun run;
-    run.folder = folder;
     run.journalPath = journal.path();
-    run.folderMissing = !folderThere;
-    for (qsizetype k = 0; folderThere && k < plan.size(); ++k) {
-        const QByteArray parked = at.at(k);
-        if (!temporary.at(k) || !platform::identityOf(platform::joinPath(folder, parked)).isMovable())
-            continue;
-        const PutBackResult result = putBack(parked, plan.at(k).oldName, plan.at(k).newName, [&](const QByteArray &to) {
-            const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
-            journal.stepStarting(step);
-            const platform::RenameError error = platform::renameNoReplace(
-                platform::joinPath(folder, parked), platform::joinPath(folder, to), journal.observer(), lastingNumbers);
-            if (afterStep)
-                afterStep(step);
-            journal.stepEnded(error == platform::RenameError::None);
-            return error;
-        });
-        if (result.kind != PutBackResult::Kind::Stuck) {
-            at[k] = result.name;
-            temporary[k] = false;
-        }
+    const EntryIdentity folderNow = platform::identityOf(contents.folder);
+    if (!isTheRunsFolder(contents, folderNow)) {
+        run.folderMissing = true;
+        run.otherFolder = folderNow.kind != EntryIdentity::Kind::None;
+        run.files = filesMaybeHidden(contents);
+        run.journalKept = true;
+        journal.close(true);
+        return run;
     }
-
-    QList<QByteArray> named;
-    for (qsizetype k = 0; k < plan.size(); ++k) {
-        const RenamePlanEntry &entry = plan.at(k);
-        if (named.contains(entry.oldName))
-            continue; // the same file, listed twice
-        named.append(entry.oldName);
-        RecoveredFile recovered{entry.oldName, entry.newName, at.at(k), temporary.at(k)};
-        if (folderThere && !recovered.nowAt.isEmpty()
-            && !platform::entryExists(platform::joinPath(folder, recovered.nowAt))) {
-            recovered.nowAt.clear();
-            recovered.hidden = false;
-        }
-        run.journalKept = run.journalKept || recovered.hidden;
-        run.files.append(recovered);
-    }
-    if (!run.journalKept && folderThere)
-        platform::syncFolder(folder);
-    journal.close(run.journalKept);
+    const FileMatcher matcher(contents, folderNow, platform::folderTraits(contents.folder, {}).lastingNumbers);
+    Recovery recovery(contents, journal, matcher, afterStep);
+    run = recovery.run();
+    if (!run.journalKept)
+        run.journalStuck = !journal.close(false);
+    else
+        journal.close(true);
     return run;
 }
 
@@ -165,12 +336,24 @@ QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder,
     QList<RecoveredRun> runs;
     if (stateFolder.isEmpty())
         return runs;
+    platform::removeAbandonedDrafts(stateFolder);
     for (const QByteArray &name : platform::listOrdinaryFiles(stateFolder)) {
         if (!name.startsWith("run-") || !name.endsWith(".journal"))
             continue;
-        platform::LockedFile file = platform::LockedFile::takeOver(platform::joinPath(stateFolder, name));
-        if (!file.isValid())
-            continue; // its run lives, or has just finished
+        const QByteArray path = platform::joinPath(stateFolder, name);
+        bool unreadable = false;
+        platform::LockedFile file = platform::LockedFile::takeOver(path, &unreadable);
+        if (!file.isValid()) {
+            // Held: its run lives, or has just finished.
+            if (unreadable) {
+                RecoveredRun run;
+                run.journalPath = path;
+                run.journalUnreadable = true;
+                run.journalKept = true;
+                runs.append(run);
+            }
+            continue;
+        }
         if (std::optional<RecoveredRun> run = recoverRun(std::move(file), afterStep))
             runs.append(*run);
     }

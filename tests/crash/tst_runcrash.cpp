@@ -30,7 +30,6 @@
 #include <QTest>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,8 +274,6 @@ private Q_SLOTS:
     void runThatMovedNothingEndsSilently();
     void sameFileUnderBothNames_data();
     void sameFileUnderBothNames();
-    void recordCutByAFullDisk();
-    void journalCutShortAnywhere();
     void cleanupTestCase();
 
 private:
@@ -520,7 +517,7 @@ void TestRunCrash::sameFileUnderBothNames()
     QVERIFY2(journal, qPrintable(error));
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "b.txt"}));
     if (linkRecorded)
-        journal->linkMade();
+        QVERIFY(journal->observer()(platform::RenameStage::WillLink));
     journal.reset(); // let go unfinished, as by a process that ended
 
     const QList<RecoveredRun> recovered = recoverInterruptedRuns(statePath);
@@ -529,41 +526,6 @@ void TestRunCrash::sameFileUnderBothNames()
     QCOMPARE(QDir(QString::fromLocal8Bit(folder.path())).entryList(QDir::Files | QDir::Hidden), left);
     QCOMPARE(folder.content("a.txt"), folderstate::originalContent("a.txt"));
     QVERIFY(journalsIn(statePath).isEmpty());
-}
-
-// A disk that fills in the middle of a record (here: a file size limit) must
-// not swallow the records after it.
-void TestRunCrash::recordCutByAFullDisk()
-{
-    FixtureFolder folder;
-    QTemporaryDir state;
-    QVERIFY(folderstate::fill(folder, {"a.txt", "b.txt"}));
-    const QByteArray statePath = state.path().toLocal8Bit();
-    const QList<RenamePlanEntry> plan{{"a.txt", "c.txt", identifyFiles(folder.path(), {"a.txt"}).first()},
-                                      {"b.txt", "d.txt", identifyFiles(folder.path(), {"b.txt"}).first()}};
-    QString error;
-    std::unique_ptr<RunJournal> journal = RunJournal::begin(statePath, folder.path(), plan, &error);
-    QVERIFY2(journal, qPrintable(error));
-    QFileInfo file(QString::fromLocal8Bit(journal->path()));
-    struct rlimit limit = {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const struct rlimit unlimited = limit;
-    limit.rlim_cur = rlim_t(file.size() + 8);
-    const auto ignored = ::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool cutShort = journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "c.txt"});
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    ::signal(SIGXFSZ, ignored);
-    QVERIFY(!cutShort);
-    QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 1, "b.txt", ".quillox-1-2-b.txt"}));
-
-    QFile written(QString::fromLocal8Bit(journal->path()));
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    const JournalContents read = readJournal(written.readAll());
-    QVERIFY(read.complete);
-    QCOMPARE(read.steps.size(), 1);
-    QCOMPARE(read.steps.first().step.to, QByteArray(".quillox-1-2-b.txt"));
-    journal->close(false);
 }
 
 void TestRunCrash::runThatMovedNothingEndsSilently()
@@ -597,43 +559,6 @@ void TestRunCrash::runThatMovedNothingEndsSilently()
     other.close();
     QVERIFY(recoverInterruptedRuns(state.path().toLocal8Bit()).isEmpty());
     QCOMPARE(journalsIn(state.path().toLocal8Bit()), QByteArray("run-2-2.journal"));
-}
-
-// A journal cut at any byte, as power loss may leave it, reads as the whole
-// records before the cut.
-void TestRunCrash::journalCutShortAnywhere()
-{
-    FixtureFolder folder;
-    QTemporaryDir state;
-    const CrashPlan crash = crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"});
-    QVERIFY(fillFolder(folder, crash));
-    int status = 0;
-    QCOMPARE(inChild([&] { runAndDie(folder.path(), state.path().toLocal8Bit(), crash, 3, Moment::After); }, &status),
-             SIGKILL);
-    const QStringList names = QDir(state.path()).entryList(QDir::Files);
-    QCOMPARE(names.size(), 1);
-    QFile file(state.path() + u'/' + names.first());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray whole = file.readAll();
-    const JournalContents all = readJournal(whole);
-    QVERIFY(all.complete);
-    QCOMPARE(all.folder, folder.path());
-    QCOMPARE(all.plan.size(), 2);
-    QCOMPARE(all.steps.size(), 3);
-    QCOMPARE(all.steps.last().outcome, JournalStep::Outcome::Unknown);
-    QCOMPARE(all.steps.first().outcome, JournalStep::Outcome::Done);
-    QCOMPARE(all.steps.first().step.kind, RenameStep::Kind::Park);
-    qsizetype lastSteps = 0;
-    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
-        const QByteArray part = whole.first(cut);
-        const JournalContents read = readJournal(part);
-        const bool lineEnds = cut > 0 && part.endsWith('\n');
-        QCOMPARE(read.complete, part.contains("\nbegin\n"));
-        QVERIFY(read.steps.size() >= lastSteps);
-        lastSteps = read.steps.size();
-        if (lineEnds)
-            QCOMPARE(read.steps.size(), qsizetype(part.count("\nstep ")));
-    }
 }
 
 void TestRunCrash::cleanupTestCase()

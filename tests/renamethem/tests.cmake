@@ -5,3 +5,4 @@ quillox_add_test(tst_filerename SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_filerename
 quillox_add_test(tst_renamerun SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_renamerun.cpp)
 quillox_add_test(tst_problemsearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_problemsearch.cpp)
 quillox_add_test(tst_runrecovery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runrecovery.cpp)
+quillox_add_test(tst_runjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runjournal.cpp)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/filecalls.h"
 #include "platform/filerename.h"
 #include "testsupport/folderstate.h"
 
@@ -171,19 +172,24 @@ void TestFileRename::anotherProgramMidway()
     FixtureFolder folder;
     QVERIFY(folder.isValid());
     QVERIFY(folderstate::fill(folder, {"a=A"}));
+    // Right after the second name or the placeholder is made.
     bool acted = false;
-    const RenameError error = renameBy(way, folder.pathOf("a"), folder.pathOf("b"),
-                                       [&](platform::RenameStage, const platform::EntryIdentity &) {
-                                           const QList<QByteArray> words = other.split(' ');
-                                           const QByteArray path = folder.pathOf(words.at(1));
-                                           if (words.at(0) == "delete")
-                                               acted = FixtureFolder::removeFile(path);
-                                           else if (words.at(0) == "move")
-                                               acted = FixtureFolder::moveEntry(path, folder.pathOf(words.at(2)));
-                                           else
-                                               acted = folder.addFileWithContent("new", "other")
-                                                   && FixtureFolder::moveEntry(folder.pathOf("new"), path);
-                                       });
+    platform::setFileCallWatcher([&](const platform::FileCallEvent &event) {
+        if (acted || !event.made
+            || (event.call != platform::FileCall::Link && event.call != platform::FileCall::Create))
+            return platform::FileFault::None;
+        const QList<QByteArray> words = other.split(' ');
+        const QByteArray path = folder.pathOf(words.at(1));
+        if (words.at(0) == "delete")
+            acted = FixtureFolder::removeFile(path);
+        else if (words.at(0) == "move")
+            acted = FixtureFolder::moveEntry(path, folder.pathOf(words.at(2)));
+        else
+            acted = folder.addFileWithContent("new", "other") && FixtureFolder::moveEntry(folder.pathOf("new"), path);
+        return platform::FileFault::None;
+    });
+    const RenameError error = renameBy(way, folder.pathOf("a"), folder.pathOf("b"));
+    platform::setFileCallWatcher({});
     QVERIFY(acted);
     QCOMPARE(error, expected);
     QCOMPARE(folderstate::describe(folder), after);

@@ -25,6 +25,8 @@ inline QByteArray problemWord(RenameProblem problem)
         return "NoPermission";
     case RenameProblem::AlreadyRenamed:
         return "AlreadyRenamed";
+    case RenameProblem::NotRecorded:
+        return "NotRecorded";
     case RenameProblem::Other:
         break;
     }

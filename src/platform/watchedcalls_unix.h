@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "filecalls.h"
+
+#include <QByteArray>
+
+#include <sys/types.h>
+
+// The system calls that change files, each announced to the file-call
+// watcher (filecalls.h) around it. Each answers as the call it stands for:
+// -1 with errno set when it fails, also when the watcher made it fail.
+namespace platform::watched {
+
+// renameat2 with RENAME_NOREPLACE
+int renameNoReplace(const QByteArray &from, const QByteArray &to, FileCall call = FileCall::Rename);
+int rename(const QByteArray &from, const QByteArray &to); // over a placeholder
+int link(const QByteArray &from, const QByteArray &to);
+int unlink(const QByteArray &path);
+int create(const QByteArray &path, int flags, mode_t mode); // open with O_CREAT
+// A file without a name in `folder` (O_TMPFILE), announced as the making of
+// `path`, and that file given the name `path` (announced as Publish).
+int createUnnamed(const QByteArray &folder, const QByteArray &path, int flags, mode_t mode);
+int publishUnnamed(int fd, const QByteArray &path);
+ssize_t write(int fd, const QByteArray &path, const char *data, size_t size);
+int truncate(int fd, const QByteArray &path, off_t size);
+int syncData(int fd, const QByteArray &path); // fdatasync
+int sync(int fd, const QByteArray &path);     // fsync, for folders
+
+} // namespace platform::watched

@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: MIT
+// The run's journal as it is written and read back, on every system: a
+// journal cut at any byte, a record the disk takes only in part, lines that
+// can't be read, names that point out of the folder, a journal that another
+// start finds while it is being made, and the files a process leaves
+// behind when it ends before its journal has a single record.
+#include "platform/filecalls.h"
+#include "platform/lockedfile.h"
+#include "platform/nativename.h"
+#include "renamethem/renamerun.h"
+#include "renamethem/runjournal.h"
+#include "renamethem/runrecovery.h"
+#include "renamethem/runreport.h"
+#include "renamethem/temporarynames.h"
+#include "testsupport/fixturefolder.h"
+#include "testsupport/folderstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray journalsIn(const QByteArray &state)
+{
+    return QDir(QString::fromLocal8Bit(state))
+        .entryList(QDir::Files | QDir::Hidden | QDir::System)
+        .join(u' ')
+        .toLocal8Bit();
+}
+
+QByteArray contentOf(const QByteArray &path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QByteArray &path, const QByteArray &content)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QList<RenamePlanEntry> planFor(const QByteArray &folder, const QList<QPair<QByteArray, QByteArray>> &names)
+{
+    QList<RenamePlanEntry> plan;
+    for (const auto &[oldName, newName] : names)
+        plan.append({oldName, newName, identifyFiles(folder, {oldName}).first()});
+    return plan;
+}
+
+// Fails the journal's calls of one kind with `fault`, from the `from`-th
+// such call on; the folder's calls go through.
+class JournalFault
+{
+public:
+    JournalFault(QByteArray state, platform::FileCall call, platform::FileFault fault, int from = 1)
+    {
+        platform::setFileCallWatcher(
+            [state = std::move(state), call, fault, from, seen = 0](const platform::FileCallEvent &event) mutable {
+                if (event.made || event.call != call || !event.path.startsWith(state))
+                    return platform::FileFault::None;
+                return ++seen >= from ? fault : platform::FileFault::None;
+            });
+    }
+    ~JournalFault() { platform::setFileCallWatcher({}); }
+    JournalFault(const JournalFault &) = delete;
+    JournalFault &operator=(const JournalFault &) = delete;
+};
+
+} // namespace
+
+class TestRunJournal : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cutAtEveryByte();
+    void recordWrittenInPart_data();
+    void recordWrittenInPart();
+    void fullDiskStopsTheRun();
+    void unreadableLinesAreSkipped();
+    void namesOutOfTheFolder_data();
+    void namesOutOfTheFolder();
+    void journalNotSeenBeforeItIsHeld();
+    void journalWithoutRecords_data();
+    void journalWithoutRecords();
+};
+
+// A journal cut at any byte, as power loss may leave it, reads as the whole
+// records before the cut.
+void TestRunJournal::cutAtEveryByte()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"1.jpg", "2.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(
+        statePath, folder.path(), planFor(folder.path(), {{"1.jpg", "2.jpg"}, {"2.jpg", "1.jpg"}}), &error);
+    QVERIFY2(journal, qPrintable(error));
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 0, "1.jpg", ".quillox-1-1-1.jpg"}));
+    journal->stepEnded(true);
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 1, "2.jpg", "1.jpg"}));
+    QVERIFY(journal->observer()(platform::RenameStage::WillLink));
+    journal->stepEnded(true);
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, ".quillox-1-1-1.jpg", "2.jpg"}));
+    const QByteArray whole = contentOf(journal->path());
+    journal->close(false);
+
+    const JournalContents all = readJournal(whole);
+    QVERIFY(all.complete);
+    QCOMPARE(all.folder, folder.path());
+    QVERIFY(all.place);
+    QCOMPARE(all.plan.size(), 2);
+    QCOMPARE(all.steps.size(), 3);
+    QCOMPARE(all.steps.at(0).outcome, JournalStep::Outcome::Done);
+    QCOMPARE(all.steps.at(1).making, JournalStep::Making::Link);
+    QCOMPARE(all.steps.at(2).outcome, JournalStep::Outcome::Unknown);
+    qsizetype lastSteps = 0;
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+        const QByteArray part = whole.first(cut);
+        const JournalContents read = readJournal(part);
+        QCOMPARE(read.complete, part.contains("\nbegin\n"));
+        QVERIFY(read.steps.size() >= lastSteps);
+        lastSteps = read.steps.size();
+        if (cut > 0 && part.endsWith('\n'))
+            QCOMPARE(read.steps.size(), qsizetype(part.count("\nstep ")));
+        for (const JournalStep &step : read.steps)
+            QVERIFY(step.step.entry < read.plan.size());
+    }
+}
+
+// A disk that fills in the middle of a record: the part is cut off again,
+// the journal reads as before it, and the records written next start a line
+// of their own.
+void TestRunJournal::recordWrittenInPart_data()
+{
+    QTest::addColumn<platform::FileFault>("fault");
+    QTest::newRow("written in part") << platform::FileFault::WrittenInPart;
+    QTest::newRow("no space at all") << platform::FileFault::NoSpace;
+    QTest::newRow("input/output error") << platform::FileFault::IoError;
+}
+
+void TestRunJournal::recordWrittenInPart()
+{
+    QFETCH(platform::FileFault, fault);
+    QTemporaryDir state;
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QString error;
+    platform::LockedFile file = platform::LockedFile::create(statePath, "records", "first\n", &error);
+    QVERIFY2(file.isValid(), qPrintable(error));
+    {
+        const JournalFault failing(statePath, platform::FileCall::Write, fault);
+        QVERIFY(!file.append("second record\n", true));
+    }
+    QCOMPARE(contentOf(file.path()), QByteArray("first\n"));
+    QVERIFY(file.append("third\n", true));
+    QCOMPARE(contentOf(file.path()), QByteArray("first\nthird\n"));
+    QVERIFY(file.remove());
+}
+
+// A step whose record the full disk refuses is not taken, and neither is
+// any step after it; the file that waits under a temporary name goes back,
+// and no outcome is written for a step that was never recorded.
+void TestRunJournal::fullDiskStopsTheRun()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"1.jpg", "2.jpg", "3.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    const QList<RenamePlanEntry> plan
+        = planFor(folder.path(), {{"1.jpg", "2.jpg"}, {"2.jpg", "1.jpg"}, {"3.jpg", "4.jpg"}});
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(statePath, folder.path(), plan, &error);
+    QVERIFY2(journal, qPrintable(error));
+    const QByteArray journalPath = journal->path();
+    QByteArray written;
+    RenameRun run(folder.path(), plan);
+    run.setJournal(std::move(journal));
+    {
+        // The park of 1.jpg is recorded (the second record written: step,
+        // then its outcome along with the next step); 2.jpg → 1.jpg is not.
+        const JournalFault failing(statePath, platform::FileCall::Write, platform::FileFault::NoSpace, 3);
+        run.setAfterStep([&](const RenameStep &, platform::RenameError) { written = contentOf(journalPath); });
+        for (qsizetype k = 0; k < run.size(); ++k)
+            run.renameEntry(k);
+        run.finish();
+    }
+    QVERIFY(run.stoppedByJournal());
+    QCOMPARE(folderstate::describe(folder),
+             (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg", "3.jpg=was 3.jpg"}));
+    for (const RenameOutcome &outcome : run.outcomes()) {
+        QVERIFY(!outcome.renamed);
+        QCOMPARE(outcome.failure, RenameProblem::NotRecorded);
+        QCOMPARE(outcome.finalName, outcome.oldName);
+    }
+    QVERIFY(describeRun(run.outcomes()).text.contains(problemText(RenameProblem::NotRecorded)));
+    // What the journal held when the run put the parked file back: one step,
+    // and nothing said of the step that was refused.
+    const JournalContents read = readJournal(written);
+    QCOMPARE(read.steps.size(), 1);
+    QCOMPARE(read.steps.first().step.kind, RenameStep::Kind::Park);
+    QVERIFY(!written.contains("step 2"));
+    QVERIFY(!written.contains("done 2"));
+    QVERIFY(!written.contains("failed 2"));
+    QCOMPARE(journalsIn(statePath), QByteArray());
+}
+
+// A line that can't be read (damaged on the disk) is no record, and the
+// records after it still count: the parked file of a later step is found.
+void TestRunJournal::unreadableLinesAreSkipped()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"1.jpg", "2.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(
+        statePath, folder.path(), planFor(folder.path(), {{"1.jpg", "2.jpg"}, {"2.jpg", "1.jpg"}}), &error);
+    QVERIFY2(journal, qPrintable(error));
+    const QByteArray path = journal->path();
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 1, "2.jpg", "9.jpg"}));
+    journal->stepEnded(false);
+    const QByteArray parked = temporaryName(1, 1, "1.jpg");
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 0, "1.jpg", parked}));
+    QVERIFY(
+        QFile::rename(QString::fromLocal8Bit(folder.pathOf("1.jpg")), QString::fromLocal8Bit(folder.pathOf(parked))));
+    journal->stepEnded(true);
+    journal->close(true);
+
+    QByteArray damaged = contentOf(path);
+    const qsizetype at = damaged.indexOf("failed 1");
+    QVERIFY(at > 0);
+    damaged.replace(at, 8, "f\x01iled 1");
+    damaged.insert(damaged.indexOf("step 2"), "step 7 park x x\nquillox-journal 1\n\n");
+    QFile::remove(QString::fromLocal8Bit(path));
+    QVERIFY(writeFile(path, damaged));
+
+    const JournalContents read = readJournal(damaged);
+    QCOMPARE(read.steps.size(), 2);
+    QCOMPARE(read.steps.at(0).outcome, JournalStep::Outcome::Unknown);
+    QCOMPARE(read.steps.at(1).step.to, parked);
+    QCOMPARE(read.steps.at(1).outcome, JournalStep::Outcome::Done);
+
+    const QList<RecoveredRun> recovered = recoverInterruptedRuns(statePath);
+    QCOMPARE(recovered.size(), 1);
+    QCOMPARE(folderstate::describe(folder), (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg"}));
+    QCOMPARE(recovered.first().files.first().nowAt, QByteArray("1.jpg"));
+    QCOMPARE(journalsIn(statePath), QByteArray());
+}
+
+// Every name a journal gives must be one plain name of its folder, and the
+// folder a whole path: a journal that breaks this is left alone, reported,
+// and nothing is moved by it.
+void TestRunJournal::namesOutOfTheFolder_data()
+{
+    QTest::addColumn<QByteArray>("folderField"); // "here": the fixture folder
+    QTest::addColumn<QByteArray>("parkedName");
+    QTest::newRow("parked name up and into another folder")
+        << QByteArray("here") << QByteArray("../elsewhere/secret.txt");
+    QTest::newRow("parked name in a subfolder") << QByteArray("here") << QByteArray("sub/secret.txt");
+    QTest::newRow("parked name ..") << QByteArray("here") << QByteArray("..");
+    QTest::newRow("folder not a whole path") << QByteArray("elsewhere") << QByteArray("secret.txt");
+}
+
+void TestRunJournal::namesOutOfTheFolder()
+{
+    QFETCH(QByteArray, folderField);
+    QFETCH(QByteArray, parkedName);
+    QTemporaryDir root;
+    QTemporaryDir state;
+    const QByteArray rootPath = root.path().toLocal8Bit();
+    const QByteArray here = platform::joinPath(rootPath, "here");
+    const QByteArray elsewhere = platform::joinPath(rootPath, "elsewhere");
+    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(here)));
+    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(platform::joinPath(here, "sub"))));
+    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(elsewhere)));
+    QVERIFY(writeFile(platform::joinPath(elsewhere, "secret.txt"), "secret"));
+    QVERIFY(writeFile(platform::joinPath(platform::joinPath(here, "sub"), "secret.txt"), "secret"));
+    const QByteArray folder = folderField == "here" ? here : folderField;
+    const QByteArray journal = "quillox-journal 1\nfolder x" + folder.toHex() + "\nentry 0 x"
+        + QByteArray("a.txt").toHex() + " x" + QByteArray("b.txt").toHex() + " 1 0 0 0 0 6 0 0\nbegin\nstep 1 park 0 x"
+        + QByteArray("a.txt").toHex() + " x" + parkedName.toHex() + "\ndone 1\n";
+    const JournalContents read = readJournal(journal);
+    QVERIFY(read.breaksRules);
+    for (const JournalStep &step : read.steps)
+        QVERIFY(!step.step.to.contains('/') && step.step.to != "..");
+
+    const QByteArray statePath = state.path().toLocal8Bit();
+    const QByteArray journalPath = platform::joinPath(statePath, "run-1-1.journal");
+    QVERIFY(writeFile(journalPath, journal));
+    const QList<RecoveredRun> recovered = recoverInterruptedRuns(statePath);
+    QCOMPARE(recovered.size(), 1);
+    QVERIFY(recovered.first().journalRefused);
+    QCOMPARE(FixtureFolder::namesIn(here), QList<QByteArray>{"sub"});
+    QCOMPARE(FixtureFolder::namesIn(elsewhere), QList<QByteArray>{"secret.txt"});
+    QCOMPARE(contentOf(journalPath), journal);
+    const QString text = describeRecovery(recovered);
+    QVERIFY2(text.contains(QString::fromLocal8Bit(journalPath)), qPrintable(text));
+}
+
+// Another start of the program that looks for journals while one is being
+// made sees none, or one it can't take: the journal is held before its name
+// can be seen, and holds its first records by then.
+void TestRunJournal::journalNotSeenBeforeItIsHeld()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"a.txt"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    int looks = 0;
+    QList<RecoveredRun> found;
+    bool looking = false;
+    platform::setFileCallWatcher([&](const platform::FileCallEvent &) {
+        if (looking)
+            return platform::FileFault::None;
+        looking = true;
+        ++looks;
+        found += recoverInterruptedRuns(statePath);
+        looking = false;
+        return platform::FileFault::None;
+    });
+    QString error;
+    std::unique_ptr<RunJournal> journal
+        = RunJournal::begin(statePath, folder.path(), planFor(folder.path(), {{"a.txt", "b.txt"}}), &error);
+    platform::setFileCallWatcher({});
+    QVERIFY2(journal, qPrintable(error));
+    QVERIFY(looks >= 4); // made, written, synced, given its name
+    QCOMPARE(found.size(), 0);
+    const JournalContents read = readJournal(contentOf(journal->path()));
+    QVERIFY(read.complete);
+    QCOMPARE(read.plan.size(), 1);
+    QVERIFY(journal->close(false));
+    QCOMPARE(journalsIn(statePath), QByteArray());
+}
+
+// A journal whose process ended before its first record was whole moved
+// nothing: it goes without a word. A file that is not a journal of this
+// program stays.
+void TestRunJournal::journalWithoutRecords_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("first line cut short") << QByteArray("quillox-jour") << true;
+    QTest::newRow("header cut short") << QByteArray("quillox-journal 1\nfolder x2f746d70\nentry 0 x61 x62") << true;
+    QTest::newRow("another program's file") << QByteArray("something else\n") << false;
+}
+
+void TestRunJournal::journalWithoutRecords()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, removed);
+    QTemporaryDir state;
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QVERIFY(writeFile(platform::joinPath(statePath, "run-1-1.journal"), content));
+    QVERIFY(recoverInterruptedRuns(statePath).isEmpty());
+    QCOMPARE(journalsIn(statePath), removed ? QByteArray() : QByteArray("run-1-1.journal"));
+}
+
+QTEST_GUILESS_MAIN(TestRunJournal)
+#include "tst_runjournal.moc"
