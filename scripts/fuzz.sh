@@ -9,7 +9,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLOX_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${QUILLOX_FUZZ_SECONDS:-5}
-targets=${QUILLOX_FUZZ_TARGETS:-strtoint wildcard fileext newname}
+targets=${QUILLOX_FUZZ_TARGETS:-strtoint wildcard fileext newname journal}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOX_WERROR=ON \
     -DCMAKE_CXX_COMPILER=clang++ -DQUILLOX_FUZZ=ON -DBUILD_TESTING=OFF

@@ -143,7 +143,7 @@ void readLine(JournalContents &contents, const QByteArray &line, QList<bool> &en
         const auto newName = plainName(fields.at(3), contents.breaksRules);
         const auto file = decodeIdentity(fields, 4);
         // Entries come in order: one far beyond the last is a damaged number.
-        if (!k || *k > contents.plan.size() + 1024 || !oldName || !newName || !file
+        if (!k || *k > contents.plan.size() + 64 || !oldName || !newName || !file
             || (*k < entryRead.size() && entryRead.at(*k)))
             return;
         if (*k >= contents.plan.size()) {

@@ -68,6 +68,7 @@ public:
     Recovery(const JournalContents &contents, RunJournal &journal, const FileMatcher &matcher,
              const std::function<void(const RenameStep &)> &afterStep)
         : m_contents(contents)
+        , m_plan(withNamesFromSteps(contents))
         , m_journal(journal)
         , m_matcher(matcher)
         , m_afterStep(afterStep)
@@ -86,8 +87,8 @@ public:
         putBackParkedFiles();
 
         QList<qsizetype> reported;
-        for (qsizetype k = 0; k < m_contents.plan.size(); ++k) {
-            const RenamePlanEntry &entry = m_contents.plan.at(k);
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const RenamePlanEntry &entry = m_plan.at(k);
             if (entry.oldName.isEmpty() || isListedEarlier(k, reported))
                 continue;
             reported.append(k);
@@ -103,18 +104,42 @@ public:
     }
 
 private:
+    // An entry whose line could not be read is known by its steps alone:
+    // its old name is where its first step took it from, its new name where
+    // a rename took it.
+    static QList<RenamePlanEntry> withNamesFromSteps(const JournalContents &contents)
+    {
+        QList<RenamePlanEntry> plan = contents.plan;
+        for (const JournalStep &record : contents.steps) {
+            RenamePlanEntry &entry = plan[record.step.entry];
+            if (entry.file.kind != EntryIdentity::Kind::None)
+                continue;
+            if (entry.oldName.isEmpty())
+                entry.oldName = record.step.from;
+            if (record.step.kind == RenameStep::Kind::Rename && !isTemporaryName(record.step.to))
+                entry.newName = record.step.to;
+        }
+        return plan;
+    }
+
     QByteArray pathOf(const QByteArray &name) const { return platform::joinPath(m_contents.folder, name); }
 
     bool holds(qsizetype k, const QByteArray &name) const
     {
-        return !name.isEmpty() && m_matcher.matches(platform::identityOf(pathOf(name)), m_contents.plan.at(k).file);
+        if (name.isEmpty())
+            return false;
+        const EntryIdentity &chosen = m_plan.at(k).file;
+        // Unknown: a file of the run's own temporary names is its own.
+        if (chosen.kind == EntryIdentity::Kind::None)
+            return isTemporaryName(name) && platform::identityOf(pathOf(name)).isMovable();
+        return m_matcher.matches(platform::identityOf(pathOf(name)), chosen);
     }
 
     // The same file listed twice is one file; the first entry tells of it.
     bool isListedEarlier(qsizetype k, const QList<qsizetype> &earlier) const
     {
         for (const qsizetype j : earlier) {
-            if (m_contents.plan.at(j).oldName == m_contents.plan.at(k).oldName)
+            if (m_plan.at(j).oldName == m_plan.at(k).oldName)
                 return true;
         }
         return false;
@@ -127,14 +152,14 @@ private:
     void locateFiles()
     {
         QList<QByteArray> recorded;
-        for (const RenamePlanEntry &entry : m_contents.plan)
+        for (const RenamePlanEntry &entry : m_plan)
             recorded.append(entry.oldName);
         for (const JournalStep &record : m_contents.steps) {
             if (record.outcome == JournalStep::Outcome::Done)
                 recorded[record.step.entry] = record.step.to;
         }
-        for (qsizetype k = 0; k < m_contents.plan.size(); ++k) {
-            const RenamePlanEntry &entry = m_contents.plan.at(k);
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const RenamePlanEntry &entry = m_plan.at(k);
             QList<QByteArray> names{recorded.at(k), entry.oldName, entry.newName};
             for (const JournalStep &record : m_contents.steps) {
                 if (record.step.entry == k)
@@ -144,7 +169,7 @@ private:
                 // A name found for another file is that file's, unless it is
                 // the same file listed twice.
                 const qsizetype other = m_at.indexOf(name);
-                if (other >= 0 && m_contents.plan.at(other).oldName != entry.oldName)
+                if (other >= 0 && m_plan.at(other).oldName != entry.oldName)
                     continue;
                 if (holds(k, name)) {
                     m_at[k] = name;
@@ -207,11 +232,11 @@ private:
 
     void putBackParkedFiles()
     {
-        for (qsizetype k = 0; k < m_contents.plan.size(); ++k) {
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
             const QByteArray parked = m_at.at(k);
             if (parked.isEmpty() || !isTemporaryName(parked) || m_at.indexOf(parked) != k)
                 continue;
-            const RenamePlanEntry &entry = m_contents.plan.at(k);
+            const RenamePlanEntry &entry = m_plan.at(k);
             const PutBackResult result = putBack(parked, entry.oldName, entry.newName, [&](const QByteArray &to) {
                 const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
                 m_journal.stepStarting(step);
@@ -244,6 +269,7 @@ private:
     }
 
     const JournalContents &m_contents;
+    QList<RenamePlanEntry> m_plan;
     RunJournal &m_journal;
     const FileMatcher &m_matcher;
     const std::function<void(const RenameStep &)> &m_afterStep;
