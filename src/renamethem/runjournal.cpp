@@ -170,9 +170,14 @@ void readLine(JournalContents &contents, const QByteArray &line, QList<bool> &en
     } else if ((word == "done" || word == "failed") && fields.size() == 2) {
         if (JournalStep *step = stepNumbered(contents, fields.at(1)))
             step->outcome = word == "done" ? JournalStep::Outcome::Done : JournalStep::Outcome::Failed;
-    } else if (word == "will" && fields.size() == 3 && (fields.at(2) == "link" || fields.at(2) == "placeholder")) {
-        if (JournalStep *step = stepNumbered(contents, fields.at(1)))
+    } else if (word == "will" && fields.size() == 4 && (fields.at(2) == "link" || fields.at(2) == "placeholder")) {
+        bool ok = false;
+        const qint64 since = fields.at(3).toLongLong(&ok);
+        JournalStep *step = stepNumbered(contents, fields.at(1));
+        if (step && ok) {
             step->making = fields.at(2) == "link" ? JournalStep::Making::Link : JournalStep::Making::Placeholder;
+            step->makingSince = since;
+        }
     } else if (word == "left" && fields.size() == 2) {
         if (JournalStep *step = stepNumbered(contents, fields.at(1)))
             step->leftBehind = true;
@@ -257,7 +262,9 @@ platform::RenameObserver RunJournal::observer()
             return false;
         if (stage == platform::RenameStage::LeftBehind)
             return write("left " + QByteArray::number(m_step) + '\n', true);
-        return write("will " + QByteArray::number(m_step) + ' ' + makingWord(stage) + '\n', true);
+        return write("will " + QByteArray::number(m_step) + ' ' + makingWord(stage) + ' '
+                         + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n',
+                     true);
     };
 }
 

@@ -28,8 +28,9 @@
 //   entry <k> x<old> x<new> <identity>
 //   begin
 //   step <n> <park|rename|back> <k> x<from> x<to>
-//   will <n> <link|placeholder>   the step is about to make its target a second
-//                                 name of the file, or an empty placeholder
+//   will <n> <link|placeholder> <time>   the step is about to make its target a
+//                                        second name of the file, or an empty
+//                                        placeholder (time: seconds since 1970)
 //   left <n>                      the step failed and left that second name
 //   done <n> | failed <n>
 // The lines up to "begin" reach the disk at once, before the journal's name
@@ -82,6 +83,7 @@ struct JournalStep
     RenameStep step;
     Outcome outcome = Outcome::Unknown;
     Making making = Making::Nothing; // what the step was about to make at its target
+    qint64 makingSince = 0;          // when it said so, in seconds since 1970
     bool leftBehind = false;         // and left there when it failed
 };
 

@@ -18,10 +18,15 @@ using platform::EntryIdentity;
 
 constexpr QByteArrayView journalMagic = "quillox-journal 1\n";
 
-// Whether the folder at the journal's path is the folder the run was on.
-// Its number and birth time are compared where they outlast a new mount of
-// the disk, or where the disk has not been mounted again since (the same
-// device); a device number alone changes with the port a disk is put in.
+// How far a file system's clock for last writes may lag the program's:
+// FAT keeps them in steps of two seconds.
+constexpr qint64 timeSlack = 2;
+
+// Whether the folder at the journal's path is the folder the run was on,
+// by its number, where the number outlasts a new mount of the disk or the
+// disk has not been mounted again since (the same device); a device number
+// alone changes with the port a disk is put in. (A folder's birth time is
+// no help: some systems report the last change of its names as such.)
 bool isTheRunsFolder(const JournalContents &contents, const EntryIdentity &now)
 {
     if (now.kind != EntryIdentity::Kind::Folder)
@@ -31,9 +36,7 @@ bool isTheRunsFolder(const JournalContents &contents, const EntryIdentity &now)
     const EntryIdentity &then = *contents.place;
     if (!contents.placeOutlastsMount && now.device != then.device)
         return true;
-    const bool bornKnown = now.bornSeconds != 0 && then.bornSeconds != 0;
-    return now.number == then.number
-        && (!bornKnown || (now.bornSeconds == then.bornSeconds && now.bornNanoseconds == then.bornNanoseconds));
+    return now.number == then.number;
 }
 
 // Tells whether a name of the folder holds the file an entry's old name
@@ -224,7 +227,10 @@ private:
                 if (m_at.at(k) == extra)
                     m_at[k] = keepTarget ? to : from;
             } else if (atTo.kind == EntryIdentity::Kind::File && atTo.size == 0 && !isLocated(to)
-                       && !m_at.at(k).isEmpty()) {
+                       && !m_at.at(k).isEmpty() && atTo.modifiedSeconds >= record.makingSince - timeSlack) {
+                // Made no earlier than the step said it would make it: an
+                // empty file that was given the name later, and had been
+                // written before, is someone else's.
                 removeLeftover(to);
             }
         }
@@ -319,17 +325,21 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
         return std::nullopt;
     }
     run.folder = contents.folder;
-    if (contents.breaksRules || (contents.isJournal && contents.complete && contents.folder.isEmpty())) {
-        run.journalRefused = true;
-        run.journalKept = true;
-        file.release();
-        return run;
-    }
-    if (!contents.isJournal || !contents.complete || contents.steps.isEmpty()) {
+    // A journal is refused as a whole for a single name that breaks the
+    // rules, even where no step of it could be read: its steps may have moved
+    // files.
+    const bool refused = contents.breaksRules || (contents.complete && contents.folder.isEmpty());
+    if (!contents.isJournal || !contents.complete || (contents.steps.isEmpty() && !refused)) {
         // The run ended before it moved anything.
         if (file.remove())
             return std::nullopt;
         run.journalStuck = true;
+        return run;
+    }
+    if (refused) {
+        run.journalRefused = true;
+        run.journalKept = true;
+        file.release();
         return run;
     }
 

@@ -3,3 +3,8 @@
 # QUILLOX_CRASH_SEED sets the first one's seed.
 # Unix only: the child is made with fork() and killed with SIGKILL.
 quillox_add_test(tst_runcrash SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runcrash.cpp UNIX_ONLY)
+# Two runs on one folder at once, one of them killed with SIGKILL, and the
+# recovery of a third start while the other still runs.
+# Unix only: the runs are child processes made with fork(), driven through
+# pipes and killed with SIGKILL.
+quillox_add_test(tst_twoprograms SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_twoprograms.cpp UNIX_ONLY)

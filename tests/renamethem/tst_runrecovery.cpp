@@ -134,7 +134,7 @@ void TestRunRecovery::runLetGoInACycleIsFinished()
     const QList<RecoveredRun> runs = recoverInterruptedRuns(statePath);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].folder, folder.path());
-    QVERIFY(!runs[0].journalKept);
+    QVERIFY2(!runs[0].journalKept, qPrintable(describeRecovery(runs)));
     QList<QByteArray> nowAt;
     for (const RecoveredFile &file : runs[0].files)
         nowAt.append(file.nowAt);
@@ -218,7 +218,7 @@ void TestRunRecovery::anotherFolderAtTheSamePath()
     QVERIFY(QDir().rename(QString::fromLocal8Bit(away), QString::fromLocal8Bit(slot)));
     const QList<RecoveredRun> second = recoverInterruptedRuns(statePath);
     QCOMPARE(second.size(), 1);
-    QVERIFY(!second.first().journalKept);
+    QVERIFY2(!second.first().journalKept, qPrintable(describeRecovery(second)));
     QCOMPARE(FixtureFolder::namesIn(slot), (QList<QByteArray>{"1.jpg", "2.jpg"}));
     QCOMPARE(contentOf(slot + "/1.jpg"), folderstate::originalContent("1.jpg"));
     QVERIFY(journalsIn(statePath).isEmpty());
