@@ -1,7 +1,8 @@
 # What quillox.exe needs beside it on a Windows machine, installed with it
 # (scripts/build-windows.sh zips the result): Qt's DLLs, the Windows
-# platform plugin, the style plugin that gives Windows' own look, and the
-# compiler's runtime DLLs, which the Qt prefix keeps in its bin folder.
+# platform plugin, the style plugin that gives Windows' own look, the
+# compiler's runtime DLLs, which the Qt prefix keeps in its bin folder, and
+# Qt's own texts in Chinese (WindowsBuild.cmake).
 get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_bin ${qt_core_dll} DIRECTORY)
 get_filename_component(qt_plugins ${qt_bin}/../plugins ABSOLUTE)
@@ -17,3 +18,4 @@ install(FILES
 # Qt looks for plugins in the program's own folder too.
 install(FILES ${qt_plugins}/platforms/qwindows.dll DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
 install(FILES ${qt_plugins}/styles/qwindowsvistastyle.dll DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
+install(FILES ${QUILLOX_QT_TRANSLATION} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)

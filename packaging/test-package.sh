@@ -52,7 +52,7 @@ deb=$(find "$work/package" -maxdepth 1 -name '*.deb' | head -n 1)
 echo "ok: $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Package)" = quillox ] || fail "the package is not called quillox"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6svg6 qt6-qpa-plugins qt6-translations-l10n; do
     case "$depends" in *"$needed"*) ;; *) fail "the package does not depend on $needed: $depends" ;; esac
 done
 echo "ok: depends on $depends"

@@ -2,8 +2,10 @@
 # Quillox for Windows (x86_64), made and tested on Debian 12: installs what
 # is missing, unpacks Qt for Windows, cross-builds quillox.exe and the test
 # programs, makes quillox-windows-x64/ (quillox.exe and exactly what it
-# needs) and quillox-windows-x64.zip, then runs every test that applies to
-# Windows under Wine, in a Wine prefix of its own.
+# needs), quillox-windows-x64.zip and the installer
+# quillox-<version>-windows-x64-setup.exe (NSIS, cmake/WindowsInstaller.cmake),
+# then runs every test that applies to Windows under Wine, in a Wine prefix
+# of its own (the installer's test makes one more of its own).
 #
 #   sh scripts/build-windows.sh
 #
@@ -50,6 +52,11 @@ rm -rf "${build:?}/$bundle" "$build/$bundle.zip"
 cmake --install "$build/quillox" --prefix "$build/$bundle" --strip
 (cd "$build" && cmake -E tar cf "$bundle.zip" --format=zip "$bundle")
 echo "== $build/$bundle.zip"
+rm -f "$build"/quillox-*-windows-x64-setup.exe
+for setup in "$build/quillox"/quillox-*-windows-x64-setup.exe; do
+    cp "$setup" "$build/"
+    echo "== $build/${setup##*/}"
+done
 
 [ "$tests" = ON ] || exit 0
 

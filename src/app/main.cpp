@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/qttranslation.h"
 #include "main/programwindows.h"
 #include "platform/application.h"
 #include "platform/lockedfile.h"
@@ -17,6 +18,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    installQtTranslation();
     QApplication::setWindowIcon(picture(Picture::Program));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.quillox"));
     platform::setApplicationTitle(QStringLiteral("Quillox 1.0 版  Tamsor"));
