@@ -5,6 +5,7 @@
 // "Performance", for what it prints and how to read it.
 
 #include "benchfolder.h"
+#include "figures.h"
 #include "measure.h"
 
 #include "main/filetable.h"
@@ -38,6 +39,9 @@
 
 namespace {
 
+using bench::Figure;
+using bench::FigureValues;
+using bench::sizeLabel;
 using bench::Stopwatch;
 using bench::Timing;
 
@@ -75,21 +79,6 @@ void progress(const QString &line)
 QString grouped(qint64 value)
 {
     return QLocale(QLocale::English).toString(value);
-}
-
-QString fixed(double value, int decimals = 1)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-// "10k", "100k", "1m"; other sizes as they are.
-QString sizeLabel(qsizetype n)
-{
-    if (n >= 1000000 && n % 1000000 == 0)
-        return QString::number(n / 1000000) + u'm';
-    if (n >= 1000 && n % 1000 == 0)
-        return QString::number(n / 1000) + u'k';
-    return QString::number(n);
 }
 
 // Counts the paint events a widget receives while it lives.
@@ -177,55 +166,10 @@ struct Options
     std::vector<qsizetype> sizes;
     int runs = 5;
     bool quick = false;
-};
-
-struct SizeFigures
-{
-    qsizetype n = 0;
-    int runs = 0;
-    double createSeconds = 0;
-    double tableMs = 0;
-    double lsMs = 0;
-    double ratioTable = 0;
-    double windowMs = 0;
-    double ratioWindow = 0;
-    double tableCpuMs = 0;
-    double lsCpuMs = 0;
-    double windowCpuMs = 0;
-    double ratioTableCpu = 0;
-    double ratioWindowCpu = 0;
-    // The table rebuild with its pool at one thread.
-    double table1Ms = 0;
-    double table1CpuMs = 0;
-    double ratioTable1 = 0;
-    double ratioTable1Cpu = 0;
-    double navigateMs = 0;
-    double tableBytesPerFile = 0;
-    double windowBytesPerFile = 0;
-    double windowRetainedBytesPerFile = 0;
-    double windowPeakMiB = 0;
-    double refreshExtraBytesPerFile = 0;
-    double previewMs = 0;
-    double previewCpuMs = 0;
-    double keystrokeMs = 0;
-    double marksMs = 0;
-    double marksCpuMs = 0;
-};
-
-struct PacedFigures
-{
-    int files = 0;
-    double wallMs = 0;
-    double cpuMs = 0;
-    double cpuPercent = 0;
+    bool listKeys = false;
 };
 
 bool g_peakResets = true;
-
-// The system's load at the start and the end: other work on the machine
-// stretches wall times (the processor-time figures much less).
-double g_loadAtStart = -1;
-double g_loadAtEnd = -1;
 
 // The peak resident set above `base` after a step started with `resetPeak`.
 double bytesAbove(const bench::Memory &base, const bench::Memory &after)
@@ -294,17 +238,16 @@ Timing timeLs(const QString &folder)
     return timing;
 }
 
-SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &messages)
+FigureValues measureSize(qsizetype n, const Options &options, MessageLog &messages)
 {
-    SizeFigures f;
-    f.n = n;
-    f.runs = options.runs;
+    FigureValues f;
+    f.set(Figure::Files, double(n));
 
     progress(QStringLiteral("[%1] making %2 files...").arg(sizeLabel(n), grouped(n)));
     const Stopwatch making;
     const auto folder = std::make_unique<bench::BenchFolder>(n);
     check(folder->isValid(), folder->error());
-    f.createSeconds = making.milliseconds() / 1000;
+    f.set(Figure::CreateSeconds, making.milliseconds() / 1000);
     const QByteArray path = folder->path();
     const QString pathText = folder->pathText();
     const QString separator = timeSeparator(QLocale::system());
@@ -319,7 +262,7 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
         const QList<Tlist_file> table = buildFileTable(box.directory(), box.items(), separator);
         const bench::Memory after = bench::memoryNow();
         check(table.size() == n, QStringLiteral("the table has %1 rows, not %2").arg(table.size()).arg(n));
-        f.tableBytesPerFile = bytesAbove(base, after) / double(n);
+        f.set(Figure::BytesPerFileTable, bytesAbove(base, after) / double(n));
     }
 
     // The windows start in an empty folder; the user then opens the large
@@ -337,13 +280,13 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
         const Stopwatch clock;
         form1->DirectoryListBox1->setDirectory(path);
         showChanges(form1->ListView1);
-        f.navigateMs = clock.milliseconds();
+        f.set(Figure::OpenMs, clock.milliseconds());
         const bench::Memory after = bench::memoryNow();
         check(list_files.size() == n && form1->ListView1Model->rowCount() == n,
               QStringLiteral("opening the folder listed %1 files, not %2").arg(list_files.size()).arg(n));
-        f.windowBytesPerFile = bytesAbove(base, after) / double(n);
-        f.windowRetainedBytesPerFile = double(after.resident - base.resident) / double(n);
-        f.windowPeakMiB = bytesAbove(base, after) / (1024.0 * 1024.0);
+        f.set(Figure::BytesPerFile, bytesAbove(base, after) / double(n));
+        f.set(Figure::RetainedBytesPerFile, double(after.resident - base.resident) / double(n));
+        f.set(Figure::WindowPeakMiB, bytesAbove(base, after) / (1024.0 * 1024.0));
     }
 
     // A refresh of the shown list: how far the peak goes above what the
@@ -353,7 +296,7 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
         form1->create_listview();
         showChanges(form1->ListView1);
         const bench::Memory after = bench::memoryNow();
-        f.refreshExtraBytesPerFile = bytesAbove(base, after) / double(n);
+        f.set(Figure::RefreshExtraBytesPerFile, bytesAbove(base, after) / double(n));
     }
 
     // Rebuilds and ls -l, taking turns; one of each first to warm up. The
@@ -365,46 +308,20 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
     timeTable(box, separator, n, 1);
     timeLs(pathText);
     timeWindow(*form1, n);
-    std::vector<double> table, ls, window, ratioTable, ratioWindow;
-    std::vector<double> tableCpu, lsCpu, windowCpu, ratioTableCpu, ratioWindowCpu;
-    std::vector<double> table1, table1Cpu, ratioTable1, ratioTable1Cpu;
     for (int run = 0; run < options.runs; ++run) {
         const Timing t1 = timeTable(box, separator, n, 1);
         const Timing t = timeTable(box, separator, n);
         const Timing l = timeLs(pathText);
         const Timing w = timeWindow(*form1, n);
-        table1.push_back(t1.wallMs);
-        table1Cpu.push_back(t1.cpuMs);
-        ratioTable1.push_back(t1.wallMs / l.wallMs);
-        if (l.cpuMs > 0)
-            ratioTable1Cpu.push_back(t1.cpuMs / l.cpuMs);
-        table.push_back(t.wallMs);
-        ls.push_back(l.wallMs);
-        window.push_back(w.wallMs);
-        ratioTable.push_back(t.wallMs / l.wallMs);
-        ratioWindow.push_back(w.wallMs / l.wallMs);
-        tableCpu.push_back(t.cpuMs);
-        lsCpu.push_back(l.cpuMs);
-        windowCpu.push_back(w.cpuMs);
-        if (l.cpuMs > 0) {
-            ratioTableCpu.push_back(t.cpuMs / l.cpuMs);
-            ratioWindowCpu.push_back(w.cpuMs / l.cpuMs);
-        }
+        f.addSample(Figure::Table1Ms, t1.wallMs);
+        f.addSample(Figure::Table1CpuMs, t1.cpuMs);
+        f.addSample(Figure::TableMs, t.wallMs);
+        f.addSample(Figure::TableCpuMs, t.cpuMs);
+        f.addSample(Figure::LsMs, l.wallMs);
+        f.addSample(Figure::LsCpuMs, l.cpuMs);
+        f.addSample(Figure::WindowMs, w.wallMs);
+        f.addSample(Figure::WindowCpuMs, w.cpuMs);
     }
-    f.tableMs = bench::median(table);
-    f.lsMs = bench::median(ls);
-    f.windowMs = bench::median(window);
-    f.ratioTable = bench::median(ratioTable);
-    f.ratioWindow = bench::median(ratioWindow);
-    f.tableCpuMs = bench::median(tableCpu);
-    f.lsCpuMs = bench::median(lsCpu);
-    f.windowCpuMs = bench::median(windowCpu);
-    f.ratioTableCpu = bench::median(ratioTableCpu);
-    f.ratioWindowCpu = bench::median(ratioWindowCpu);
-    f.table1Ms = bench::median(table1);
-    f.table1CpuMs = bench::median(table1Cpu);
-    f.ratioTable1 = bench::median(ratioTable1);
-    f.ratioTable1Cpu = bench::median(ratioTable1Cpu);
 
     // The rename dialog over every name of the folder, as after "select all"
     // and the batch-rename command; then a base text and a start number.
@@ -421,36 +338,29 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
     const auto firstNewName
         = [form2] { return form2->ListView1Model->index(0, RenamePreviewModel::NewName).data().toString(); };
     check(firstNewName().startsWith(QStringLiteral("旅行照片 1")), QStringLiteral("the preview shows no new names"));
-    std::vector<double> preview, previewCpu, keystroke;
     for (int run = 0; run < options.runs; ++run) {
         const StepClock clock;
         form2->preview();
         const Timing timing = clock.elapsed();
-        preview.push_back(timing.wallMs);
-        previewCpu.push_back(timing.cpuMs);
+        f.addSample(Figure::PreviewMs, timing.wallMs);
+        f.addSample(Figure::PreviewCpuMs, timing.cpuMs);
     }
     // A keystroke in the start-number field: the handler's preview, then the
     // paint of the rows; then the marks of every row, found on the search's
     // own thread, and their paint.
-    std::vector<double> marks, marksCpu;
     for (int run = 0; run < options.runs; ++run) {
         const StepClock clock;
         form2->Edit1->setText(QString::number(2 + run));
         showChanges(form2->ListView1);
-        keystroke.push_back(clock.elapsed().wallMs);
+        f.addSample(Figure::KeystrokeMs, clock.elapsed().wallMs);
         waitForMarks(*form2->ListView1Model);
         showChanges(form2->ListView1);
         const Timing marked = clock.elapsed();
-        marks.push_back(marked.wallMs);
-        marksCpu.push_back(marked.cpuMs);
+        f.addSample(Figure::MarksMs, marked.wallMs);
+        f.addSample(Figure::MarksCpuMs, marked.cpuMs);
     }
     check(firstNewName().startsWith(QStringLiteral("旅行照片 %1").arg(1 + options.runs)),
           QStringLiteral("a keystroke did not rebuild the preview"));
-    f.previewMs = bench::median(preview);
-    f.previewCpuMs = bench::median(previewCpu);
-    f.keystrokeMs = bench::median(keystroke);
-    f.marksMs = bench::median(marks);
-    f.marksCpuMs = bench::median(marksCpu);
     form2->hide();
     rename_list.clear();
 
@@ -461,12 +371,13 @@ SizeFigures measureSize(qsizetype n, const Options &options, MessageLog &message
 
 // Twenty files renamed through the dialog with its real pauses; the share of
 // one core the process used during the run.
-PacedFigures measurePacedRun(MessageLog &messages)
+FigureValues measurePacedRun(MessageLog &messages)
 {
     progress(QStringLiteral("[paced] renaming 20 files with the dialog's pauses..."));
-    PacedFigures p;
-    p.files = 20;
-    const bench::BenchFolder folder(p.files);
+    const qsizetype files = 20;
+    FigureValues p;
+    p.set(Figure::PacedFiles, double(files));
+    const bench::BenchFolder folder(files);
     check(folder.isValid(), folder.error());
     check(platform::setCurrentFolder(folder.path()), QStringLiteral("can't enter ") + folder.pathText());
 
@@ -479,7 +390,7 @@ PacedFigures measurePacedRun(MessageLog &messages)
     check(journals.isValid(), QStringLiteral("can't make a folder for the journal"));
     form2->setJournalFolder(journals.path().toLocal8Bit());
     showAndWaitExposed(form1);
-    check(list_files.size() == p.files, QStringLiteral("the main list does not show the 20 files"));
+    check(list_files.size() == files, QStringLiteral("the main list does not show the 20 files"));
 
     // The batch-rename command's steps, with the dialog shown without its own
     // event loop so that the run can be timed from here.
@@ -498,9 +409,9 @@ PacedFigures measurePacedRun(MessageLog &messages)
     const double cpuBefore = bench::processCpuSeconds();
     const Stopwatch clock;
     form2->renameits();
-    p.wallMs = clock.milliseconds();
-    p.cpuMs = (bench::processCpuSeconds() - cpuBefore) * 1000;
-    p.cpuPercent = 100 * p.cpuMs / p.wallMs;
+    const double wallMs = clock.milliseconds();
+    p.set(Figure::PacedWallMs, wallMs);
+    p.set(Figure::PacedCpuMs, (bench::processCpuSeconds() - cpuBefore) * 1000);
 
     messages.expectNoErrors();
     check(messages.requests.size() == 1 && messages.requests.constFirst().text == QStringLiteral(" 批量改名成功!"),
@@ -509,126 +420,9 @@ PacedFigures measurePacedRun(MessageLog &messages)
     qsizetype renamed = 0;
     for (const Tlist_file &row : std::as_const(list_files))
         renamed += row.filename().startsWith(base) ? 1 : 0;
-    check(renamed == p.files, QStringLiteral("%1 of %2 files have their new names").arg(renamed).arg(p.files));
-    check(p.wallMs >= 20 * 200, QStringLiteral("the run was shorter than its pauses"));
+    check(renamed == files, QStringLiteral("%1 of %2 files have their new names").arg(renamed).arg(files));
+    check(wallMs >= 20 * 200, QStringLiteral("the run was shorter than its pauses"));
     return p;
-}
-
-void printTable(const std::vector<SizeFigures> &all, const PacedFigures &paced)
-{
-    auto row = [&all](const QString &label, auto value) {
-        QString line = label.leftJustified(50);
-        for (const SizeFigures &f : all)
-            line += value(f).rightJustified(12);
-        printLine(line);
-    };
-    printLine(QString());
-    row(QStringLiteral("files listed"), [](const SizeFigures &f) { return grouped(f.n); });
-    row(QStringLiteral("folder made in (s)"), [](const SizeFigures &f) { return fixed(f.createSeconds); });
-    row(QStringLiteral("runs of each"), [](const SizeFigures &f) { return QString::number(f.runs); });
-    const QString threads = QString::number(platform::sharedWorkers().threadCount());
-    row(QStringLiteral("table rebuild, pool at %1 threads, median (ms)").arg(threads),
-        [](const SizeFigures &f) { return fixed(f.tableMs); });
-    row(QStringLiteral("ls -l, median (ms)"), [](const SizeFigures &f) { return fixed(f.lsMs); });
-    row(QStringLiteral("  table / ls -l, median ratio"), [](const SizeFigures &f) { return fixed(f.ratioTable, 2); });
-    row(QStringLiteral("table rebuild, pool at 1 thread, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.table1Ms); });
-    row(QStringLiteral("  table at 1 thread / ls -l, median ratio"),
-        [](const SizeFigures &f) { return fixed(f.ratioTable1, 2); });
-    row(QStringLiteral("window rebuild + first paint, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.windowMs); });
-    row(QStringLiteral("  window / ls -l, median ratio"), [](const SizeFigures &f) { return fixed(f.ratioWindow, 2); });
-    row(QStringLiteral("processor time: table, median (ms)"), [](const SizeFigures &f) { return fixed(f.tableCpuMs); });
-    row(QStringLiteral("processor time: table at 1 thread, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.table1CpuMs); });
-    row(QStringLiteral("processor time: ls -l, median (ms)"), [](const SizeFigures &f) { return fixed(f.lsCpuMs); });
-    row(QStringLiteral("processor time: window, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.windowCpuMs); });
-    row(QStringLiteral("  table / ls -l by processor time, median ratio"),
-        [](const SizeFigures &f) { return fixed(f.ratioTableCpu, 2); });
-    row(QStringLiteral("  window / ls -l by processor time, median ratio"),
-        [](const SizeFigures &f) { return fixed(f.ratioWindowCpu, 2); });
-    row(QStringLiteral("  table at 1 thread / ls -l by processor time, median ratio"),
-        [](const SizeFigures &f) { return fixed(f.ratioTable1Cpu, 2); });
-    row(QStringLiteral("opening the folder in the pane, once (ms)"),
-        [](const SizeFigures &f) { return fixed(f.navigateMs); });
-    const QString peak = g_peakResets ? QStringLiteral("peak") : QStringLiteral("resident");
-    row(peak + QStringLiteral(" memory, table alone (bytes/file)"),
-        [](const SizeFigures &f) { return fixed(f.tableBytesPerFile, 0); });
-    row(peak + QStringLiteral(" memory, window (bytes/file)"),
-        [](const SizeFigures &f) { return fixed(f.windowBytesPerFile, 0); });
-    row(QStringLiteral("  still held after the rebuild (bytes/file)"),
-        [](const SizeFigures &f) { return fixed(f.windowRetainedBytesPerFile, 0); });
-    row(peak + QStringLiteral(" memory, window (MiB)"), [](const SizeFigures &f) { return fixed(f.windowPeakMiB); });
-    row(QStringLiteral("refresh: ") + peak + QStringLiteral(" above the shown list (bytes/file)"),
-        [](const SizeFigures &f) { return fixed(f.refreshExtraBytesPerFile, 0); });
-    row(QStringLiteral("preview of every name, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.previewMs, 3); });
-    row(QStringLiteral("  processor time of a preview, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.previewCpuMs, 3); });
-    row(QStringLiteral("  keystroke to the rows painted, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.keystrokeMs, 2); });
-    row(QStringLiteral("  keystroke to every mark painted, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.marksMs, 2); });
-    row(QStringLiteral("    processor time, every thread, median (ms)"),
-        [](const SizeFigures &f) { return fixed(f.marksCpuMs, 2); });
-    printLine(QString());
-    printLine(QStringLiteral("paced rename of %1 files: %2 ms wall, %3 ms processor = %4 % of one core")
-                  .arg(paced.files)
-                  .arg(fixed(paced.wallMs, 0), fixed(paced.cpuMs, 1), fixed(paced.cpuPercent, 2)));
-    printLine(QStringLiteral("load average (1 min): %1 at the start, %2 at the end")
-                  .arg(fixed(g_loadAtStart, 2), fixed(g_loadAtEnd, 2)));
-    printLine(QString());
-}
-
-QString resultLine(const std::vector<SizeFigures> &all, const PacedFigures &paced)
-{
-    QStringList sizes;
-    for (const SizeFigures &f : all)
-        sizes.append(QString::number(f.n));
-    QStringList parts{QStringLiteral("RESULT"),
-                      QStringLiteral("cores=") + QString::number(bench::processorCount()),
-                      QStringLiteral("threads=") + QString::number(platform::sharedWorkers().threadCount()),
-                      QStringLiteral("locale=") + QLocale::system().name(),
-                      QStringLiteral("sizes=") + sizes.join(u','),
-                      QStringLiteral("runs=") + QString::number(all.empty() ? 0 : all.front().runs),
-                      QStringLiteral("peak_reset=") + (g_peakResets ? QStringLiteral("yes") : QStringLiteral("no")),
-                      QStringLiteral("load_start=") + fixed(g_loadAtStart, 2),
-                      QStringLiteral("load_end=") + fixed(g_loadAtEnd, 2)};
-    for (const SizeFigures &f : all) {
-        const QString s = u'_' + sizeLabel(f.n);
-        auto add = [&parts, &s](const QString &key, const QString &value) { parts.append(key + s + u'=' + value); };
-        add(QStringLiteral("create_s"), fixed(f.createSeconds, 2));
-        add(QStringLiteral("table_ms"), fixed(f.tableMs, 2));
-        add(QStringLiteral("ls_ms"), fixed(f.lsMs, 2));
-        add(QStringLiteral("ratio_table"), fixed(f.ratioTable, 3));
-        add(QStringLiteral("window_ms"), fixed(f.windowMs, 2));
-        add(QStringLiteral("ratio_window"), fixed(f.ratioWindow, 3));
-        add(QStringLiteral("table_cpu_ms"), fixed(f.tableCpuMs, 2));
-        add(QStringLiteral("ls_cpu_ms"), fixed(f.lsCpuMs, 2));
-        add(QStringLiteral("window_cpu_ms"), fixed(f.windowCpuMs, 2));
-        add(QStringLiteral("ratio_table_cpu"), fixed(f.ratioTableCpu, 3));
-        add(QStringLiteral("ratio_window_cpu"), fixed(f.ratioWindowCpu, 3));
-        add(QStringLiteral("table1_ms"), fixed(f.table1Ms, 2));
-        add(QStringLiteral("ratio_table1"), fixed(f.ratioTable1, 3));
-        add(QStringLiteral("table1_cpu_ms"), fixed(f.table1CpuMs, 2));
-        add(QStringLiteral("ratio_table1_cpu"), fixed(f.ratioTable1Cpu, 3));
-        add(QStringLiteral("open_ms"), fixed(f.navigateMs, 2));
-        add(QStringLiteral("bytes_per_file_table"), fixed(f.tableBytesPerFile, 0));
-        add(QStringLiteral("bytes_per_file"), fixed(f.windowBytesPerFile, 0));
-        add(QStringLiteral("refresh_extra_bytes_per_file"), fixed(f.refreshExtraBytesPerFile, 0));
-        add(QStringLiteral("preview_ms"), fixed(f.previewMs, 3));
-        add(QStringLiteral("preview_cpu_ms"), fixed(f.previewCpuMs, 3));
-        add(QStringLiteral("keystroke_ms"), fixed(f.keystrokeMs, 3));
-        add(QStringLiteral("marks_ms"), fixed(f.marksMs, 3));
-        add(QStringLiteral("marks_cpu_ms"), fixed(f.marksCpuMs, 3));
-    }
-    parts.append(QStringLiteral("paced_files=") + QString::number(paced.files));
-    parts.append(QStringLiteral("paced_wall_ms=") + fixed(paced.wallMs, 0));
-    parts.append(QStringLiteral("paced_cpu_ms=") + fixed(paced.cpuMs, 1));
-    parts.append(QStringLiteral("paced_cpu_pct=") + fixed(paced.cpuPercent, 3));
-    parts.append(QStringLiteral("status=ok"));
-    return parts.join(u' ');
 }
 
 Options parseOptions(const QApplication &application)
@@ -643,11 +437,14 @@ Options parseOptions(const QApplication &application)
                                    QStringLiteral("n,n,..."));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each (at least 5)."),
                                   QStringLiteral("count"), QStringLiteral("5"));
-    parser.addOptions({quick, huge, sizes, runs});
+    const QCommandLineOption listKeys(QStringLiteral("list-keys"),
+                                      QStringLiteral("Print the keys of the RESULT line, one a line, and end."));
+    parser.addOptions({quick, huge, sizes, runs, listKeys});
     parser.process(application);
 
     Options options;
     options.quick = parser.isSet(quick);
+    options.listKeys = parser.isSet(listKeys);
     if (parser.isSet(sizes)) {
         for (const QString &piece : parser.value(sizes).split(u',', Qt::SkipEmptyParts)) {
             bool ok = false;
@@ -697,23 +494,39 @@ int main(int argc, char *argv[])
     messages.install();
     try {
         const Options options = parseOptions(application);
+        if (options.listKeys) {
+            for (const QString &key : bench::resultKeys())
+                printLine(key);
+            return 0;
+        }
         printLine(QStringLiteral("quillox-bench: Qt %1, %2 processors, locale %3 (LANG=%4, LC_ALL=%5), platform %6")
                       .arg(QString::fromLatin1(qVersion()))
                       .arg(bench::processorCount())
                       .arg(QLocale::system().name(), qEnvironmentVariable("LANG"), qEnvironmentVariable("LC_ALL"),
                            QGuiApplication::platformName()));
-        g_loadAtStart = bench::loadAverage();
-        std::vector<SizeFigures> all;
+        // Other work on the machine stretches wall times (the processor-time
+        // figures much less): the load is given at the start and the end.
+        bench::Results results;
+        results.run.set(Figure::LoadStart, bench::loadAverage());
+        QStringList sizes;
         for (qsizetype n : options.sizes) {
-            all.push_back(measureSize(n, options, messages));
+            results.sizes.push_back(measureSize(n, options, messages));
+            sizes.append(QString::number(n));
             list_files.clear();
             platform::setCurrentFolder(startingFolder);
         }
-        const PacedFigures paced = measurePacedRun(messages);
+        results.paced = measurePacedRun(messages);
         platform::setCurrentFolder(startingFolder);
-        g_loadAtEnd = bench::loadAverage();
-        printTable(all, paced);
-        printLine(resultLine(all, paced));
+        results.run.set(Figure::LoadEnd, bench::loadAverage());
+        results.run.set(Figure::Cores, bench::processorCount());
+        results.run.set(Figure::Threads, platform::sharedWorkers().threadCount());
+        results.run.setText(Figure::Locale, QLocale::system().name());
+        results.run.setText(Figure::Sizes, sizes.join(u','));
+        results.run.set(Figure::Runs, options.runs);
+        results.run.set(Figure::PeakReset, g_peakResets ? 1 : 0);
+        for (const QString &line : bench::printedTable(results))
+            printLine(line);
+        printLine(bench::resultLine(results));
     } catch (const std::exception &error) {
         platform::setCurrentFolder(startingFolder);
         printLine(QStringLiteral("FAILED: ") + QString::fromStdString(error.what()));
