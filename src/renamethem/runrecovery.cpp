@@ -10,6 +10,8 @@
 #include "platform/lockedfile.h"
 #include "platform/nativename.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace {
@@ -88,6 +90,7 @@ public:
         locateFiles();
         removeLeftovers();
         putBackParkedFiles();
+        takeTheFoldersSpelling();
 
         QList<qsizetype> reported;
         for (qsizetype k = 0; k < m_plan.size(); ++k) {
@@ -150,6 +153,20 @@ private:
 
     bool isLocated(const QByteArray &name) const { return m_at.contains(name); }
 
+    // Where the folder does not mind letter case, a name is found under
+    // another spelling too: each file's name as the folder spells it.
+    void takeTheFoldersSpelling()
+    {
+        QHash<QByteArray, QList<QByteArray>> spellings;
+        for (const QByteArray &listed : platform::listOrdinaryFiles(m_contents.folder))
+            spellings[platform::caseFolded(listed)].append(listed);
+        for (QByteArray &at : m_at) {
+            const QList<QByteArray> listed = spellings.value(platform::caseFolded(at));
+            if (!at.isEmpty() && listed.size() == 1 && !listed.contains(at))
+                at = listed.first();
+        }
+    }
+
     // Where each entry's file is: first where the journal says its last
     // step that happened put it, then every other name the run had for it.
     void locateFiles()
@@ -200,15 +217,18 @@ private:
             m_leftoverStays = true;
     }
 
-    // What a step cut short (or one that failed and could not clean up)
-    // made on its way: its target as a second name of the file, or an empty
+    // What a step cut short (or one that failed and could not clean up, or
+    // one whose end the folder lost) made on its way: its target as a second name of the file, or an empty
     // placeholder there. The journal said so before the step made it, when
     // the target was free.
     void removeLeftovers()
     {
         for (const JournalStep &record : m_contents.steps) {
-            if (record.making == JournalStep::Making::Nothing
-                || (record.outcome == JournalStep::Outcome::Done && !record.leftBehind))
+            // Also after a step the journal says happened: where the folder's
+            // changes are not made to last (a file system without a sync of
+            // its folders), the step's last call may be lost while its record
+            // is not.
+            if (record.making == JournalStep::Making::Nothing)
                 continue;
             const qsizetype k = record.step.entry;
             const QByteArray &from = record.step.from;
