@@ -53,8 +53,8 @@ bool sameStep(const JournalStep &a, const JournalStep &b)
 bool sameContents(const JournalContents &a, const JournalContents &b)
 {
     if (a.isJournal != b.isJournal || a.complete != b.complete || a.breaksRules != b.breaksRules || a.folder != b.folder
-        || !sameIdentity(a.place, b.place) || a.placeOutlastsMount != b.placeOutlastsMount
-        || a.plan.size() != b.plan.size() || a.steps.size() != b.steps.size())
+        || !sameIdentity(a.place, b.place) || a.placeNumbers != b.placeNumbers || a.plan.size() != b.plan.size()
+        || a.steps.size() != b.steps.size())
         return false;
     for (qsizetype k = 0; k < a.plan.size(); ++k) {
         if (!sameEntry(a.plan.at(k), b.plan.at(k)))

@@ -163,19 +163,22 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
         m_beforeStep(step);
     platform::RenameError error = platform::RenameError::SourceGone;
     if (stillThere()) {
-        platform::RenameObserver journalObserver
-            = m_journal && recorded ? m_journal->observer() : platform::RenameObserver();
+        const platform::RenameObserver journalObserver = m_journal ? m_journal->observer() : platform::RenameObserver();
         error = platform::renameNoReplace(
             pathOf(from), pathOf(to),
             [&](platform::RenameStage stage) {
                 if (stage == platform::RenameStage::LeftBehind)
                     m_leftBehind = true;
+                // The journal's observer refuses for a step it did not record.
                 const bool written = !journalObserver || journalObserver(stage);
-                if (!written)
+                if (!written && stage != platform::RenameStage::LeftBehind)
                     m_journalFailed = true;
                 // Without its record, nothing is made that the journal could not
-                // tell from someone else's; a way back goes on without.
-                return written || kind == RenameStep::Kind::PutBack;
+                // tell from someone else's. A way back goes on without it by a
+                // second link (a temporary name is the run's own, so a file
+                // found under it and a visible name is known by that), not by
+                // an empty placeholder, which only the record tells apart.
+                return written || (kind == RenameStep::Kind::PutBack && stage == platform::RenameStage::WillLink);
             },
             m_traits.lastingNumbers);
     }

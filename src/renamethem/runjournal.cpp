@@ -134,9 +134,10 @@ void readLine(JournalContents &contents, const QByteArray &line, QList<bool> &en
                 contents.breaksRules = true;
         }
     } else if (word == "place" && fields.size() == 10 && !contents.place) {
-        const auto outlasts = number(fields.at(9));
+        const auto lasting = number(fields.at(9));
         contents.place = decodeIdentity(fields.first(9), 1);
-        contents.placeOutlastsMount = contents.place && outlasts == 1;
+        if (contents.place && lasting && *lasting <= 2)
+            contents.placeNumbers = JournalContents::Numbers(*lasting);
     } else if (word == "entry" && fields.size() == 12) {
         const auto k = number(fields.at(1));
         const auto oldName = plainName(fields.at(2), contents.breaksRules);
@@ -202,11 +203,10 @@ std::unique_ptr<RunJournal> RunJournal::begin(const QByteArray &stateFolder, con
     }
     QByteArray header = magic.toByteArray() + '\n';
     header += "folder " + encodeName(folder) + '\n';
-    // Numbers that Windows' file systems are given by Linux are made up at
-    // each mount; so are those of user-space file systems.
-    const bool outlastsMount = traits.lastingNumbers && !traits.windowsNames;
-    header += "place " + encodeIdentity(platform::identityOf(folder)) + ' ' + QByteArray::number(outlastsMount ? 1 : 0)
-        + '\n';
+    // User-space file systems may number a name anew at each look; the
+    // numbers Linux gives Windows' file systems are made up at each mount.
+    const int lasting = !traits.lastingNumbers ? 0 : traits.windowsNames ? 1 : 2;
+    header += "place " + encodeIdentity(platform::identityOf(folder)) + ' ' + QByteArray::number(lasting) + '\n';
     for (qsizetype k = 0; k < plan.size(); ++k) {
         const RenamePlanEntry &entry = plan.at(k);
         header += "entry " + QByteArray::number(k) + ' ' + encodeName(entry.oldName) + ' ' + encodeName(entry.newName)

@@ -24,7 +24,9 @@
 // One record a line, names in hexadecimal:
 //   quillox-journal 1
 //   folder x<hex>
-//   place <identity> <0|1>   the folder itself; 1: its number outlasts a new mount
+//   place <identity> <0|1|2> the folder itself; how long its number lasts:
+//                            0 not even while mounted, 1 while mounted,
+//                            2 also through a new mount
 //   entry <k> x<old> x<new> <identity>
 //   begin
 //   step <n> <park|rename|back> <k> x<from> x<to>
@@ -96,7 +98,10 @@ struct JournalContents
     bool breaksRules = false;
     QByteArray folder;
     std::optional<platform::EntryIdentity> place;
-    bool placeOutlastsMount = false;
+    // How long the folder's number lasts, which tells whether it can tell
+    // the folder apart from another at its path.
+    enum class Numbers { Fleeting, WhileMounted, OutlastMounts };
+    Numbers placeNumbers = Numbers::Fleeting;
     // Entry k at index k; an entry whose line can't be read has no names.
     QList<RenamePlanEntry> plan;
     QList<JournalStep> steps; // in the order taken

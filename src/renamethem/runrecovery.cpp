@@ -24,6 +24,10 @@ constexpr QByteArrayView journalMagic = "quillox-journal 1\n";
 // FAT keeps them in steps of two seconds.
 constexpr qint64 timeSlack = 2;
 
+// How many of a file's "stem (n).ext" names are looked at for a way back the
+// journal could not record.
+constexpr int numberedNamesLookedAt = 20;
+
 // Whether the folder at the journal's path is the folder the run was on,
 // by its number, where the number outlasts a new mount of the disk or the
 // disk has not been mounted again since (the same device); a device number
@@ -36,8 +40,14 @@ bool isTheRunsFolder(const JournalContents &contents, const EntryIdentity &now)
     if (!contents.place)
         return true;
     const EntryIdentity &then = *contents.place;
-    if (!contents.placeOutlastsMount && now.device != then.device)
+    switch (contents.placeNumbers) {
+    case JournalContents::Numbers::Fleeting:
         return true;
+    case JournalContents::Numbers::WhileMounted:
+        return now.device != then.device || now.number == then.number;
+    case JournalContents::Numbers::OutlastMounts:
+        break;
+    }
     return now.number == then.number;
 }
 
@@ -89,6 +99,7 @@ public:
         run.journalPath = m_journal.path();
         locateFiles();
         removeLeftovers();
+        dropSecondTemporaryNames();
         putBackParkedFiles();
         takeTheFoldersSpelling();
 
@@ -167,32 +178,71 @@ private:
         }
     }
 
-    // Where each entry's file is: first where the journal says its last
-    // step that happened put it, then every other name the run had for it.
+    // Every name the run may have given entry k's file: first where the
+    // journal says its last step that happened put it; then where its own
+    // steps took it, the last first, before its old and new names (on a file
+    // system that tells files apart by size and time alone, another file of
+    // the batch may be found under those); last, where a way back took it
+    // while the journal could not be written.
+    QList<QByteArray> namesOf(qsizetype k) const
+    {
+        const RenamePlanEntry &entry = m_plan.at(k);
+        QByteArray recorded = entry.oldName;
+        for (const JournalStep &record : m_contents.steps) {
+            if (record.step.entry == k && record.outcome == JournalStep::Outcome::Done)
+                recorded = record.step.to;
+        }
+        QList<QByteArray> names{recorded};
+        for (qsizetype i = m_contents.steps.size() - 1; i >= 0; --i) {
+            const RenameStep &step = m_contents.steps.at(i).step;
+            if (step.entry == k)
+                names << step.to << step.from;
+        }
+        names << entry.oldName << entry.newName;
+        for (int n = 1; n <= numberedNamesLookedAt; ++n)
+            names << numberedName(entry.oldName, n);
+        return names;
+    }
+
     void locateFiles()
     {
-        QList<QByteArray> recorded;
-        for (const RenamePlanEntry &entry : m_plan)
-            recorded.append(entry.oldName);
-        for (const JournalStep &record : m_contents.steps) {
-            if (record.outcome == JournalStep::Outcome::Done)
-                recorded[record.step.entry] = record.step.to;
-        }
         for (qsizetype k = 0; k < m_plan.size(); ++k) {
-            const RenamePlanEntry &entry = m_plan.at(k);
-            QList<QByteArray> names{recorded.at(k), entry.oldName, entry.newName};
-            for (const JournalStep &record : m_contents.steps) {
-                if (record.step.entry == k)
-                    names << record.step.to << record.step.from;
-            }
-            for (const QByteArray &name : std::as_const(names)) {
+            for (const QByteArray &name : namesOf(k)) {
                 // A name found for another file is that file's, unless it is
                 // the same file listed twice.
                 const qsizetype other = m_at.indexOf(name);
-                if (other >= 0 && m_plan.at(other).oldName != entry.oldName)
+                if (other >= 0 && m_plan.at(other).oldName != m_plan.at(k).oldName)
                     continue;
                 if (holds(k, name)) {
                     m_at[k] = name;
+                    break;
+                }
+            }
+        }
+    }
+
+    // A file found under a temporary name that has a visible name of the run
+    // as well (a way back cut short between its second link and the removal
+    // of the first, while the journal could not say so): the temporary name
+    // is the run's own and goes.
+    void dropSecondTemporaryNames()
+    {
+        if (!m_lastingNumbers)
+            return; // there the run makes no second links
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const QByteArray parked = m_at.at(k);
+            if (parked.isEmpty() || !isTemporaryName(parked))
+                continue;
+            const EntryIdentity file = platform::identityOf(pathOf(parked));
+            for (const QByteArray &name : namesOf(k)) {
+                if (name == parked || isTemporaryName(name) || (isLocated(name) && m_at.indexOf(name) != k))
+                    continue;
+                if (platform::isSameFile(platform::identityOf(pathOf(name)), file, true)) {
+                    removeLeftover(parked);
+                    for (QByteArray &at : m_at) {
+                        if (at == parked)
+                            at = name;
+                    }
                     break;
                 }
             }
@@ -268,12 +318,12 @@ private:
                 m_journal.stepStarting(step);
                 const platform::RenameObserver record = m_journal.observer();
                 // Making the file visible comes first: where the journal can't
-                // be written, the way back goes on without it.
+                // be written, the way back goes on without it, by a second link
+                // but not by a placeholder, which only its record tells apart.
                 const platform::RenameError error = platform::renameNoReplace(
                     pathOf(parked), pathOf(to),
                     [&record](platform::RenameStage stage) {
-                        record(stage);
-                        return true;
+                        return record(stage) || stage == platform::RenameStage::WillLink;
                     },
                     m_lastingNumbers);
                 if (error == platform::RenameError::None)

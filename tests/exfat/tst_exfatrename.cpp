@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "platform/filecalls.h"
 #include "platform/filerename.h"
 #include "platform/foldertraits.h"
 #include "renamethem/newname.h"
 #include "renamethem/renamerun.h"
+#include "renamethem/runjournal.h"
+#include "renamethem/runrecovery.h"
+#include "renamethem/temporarynames.h"
 #include "testsupport/folderstate.h"
 #include "testsupport/outcomewords.h"
 
@@ -14,7 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using platform::RenameError;
@@ -136,6 +145,23 @@ public:
         return failures.join(QStringLiteral("; "));
     }
 
+    // Unmounts the stick and mounts it again, as when it is pulled out and
+    // put back: the file system's numbers are made anew. Empty when it is
+    // mounted again.
+    QString remount()
+    {
+        QString failure = runCommand(QStringLiteral("umount"), {mountPoint()});
+        if (!failure.isEmpty())
+            failure = runCommand(QStringLiteral("fusermount"), {QStringLiteral("-u"), mountPoint()});
+        if (!failure.isEmpty())
+            return failure;
+        m_mounted = false;
+        if (failure = runCommand(QStringLiteral("mount.exfat-fuse"), {m_loopDevice, mountPoint()}); !failure.isEmpty())
+            return failure;
+        m_mounted = true;
+        return {};
+    }
+
     QString mountPoint() const { return m_dir.filePath(QStringLiteral("stick")); }
 
 private:
@@ -198,6 +224,8 @@ private Q_SLOTS:
     void runs();
     void preview_data();
     void preview();
+    void killedAtEveryCallThenPutBack_data();
+    void killedAtEveryCallThenPutBack();
 
 private:
     // A fresh folder on the stick, or in the system's ordinary temporary
@@ -479,6 +507,138 @@ void TestExfatRename::preview()
          findProblems(newNames, namesOutsideBatch(nameSet(existing), oldNames, traits), traits))
         got.append(problemWord(problem));
     QCOMPARE(got, problems);
+}
+
+namespace {
+
+bool isPlainAllowedName(const QByteArray &name, const QByteArray &oldName, const QList<QByteArray> &plan)
+{
+    if (name == oldName)
+        return true;
+    for (const QByteArray &line : plan) {
+        if (line == oldName + " > " + name)
+            return true;
+    }
+    for (int n = 1; n < 10; ++n) {
+        if (name == numberedName(oldName, n))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A run on the stick killed right before and right after each of its file
+// calls (the folder's and its journal's), the stick pulled out and put back
+// (its numbers made anew), then the next start: every file under one of its
+// names once, nothing hidden, no empty placeholder, no journal left, and the
+// box true to the stick.
+void TestExfatRename::killedAtEveryCallThenPutBack_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QList<QByteArray>>("plan");
+    QTest::newRow("swap") << QList<QByteArray>{"1.jpg", "2.jpg"} << QList<QByteArray>{"1.jpg > 2.jpg", "2.jpg > 1.jpg"};
+    QTest::newRow("chain into a free name")
+        << QList<QByteArray>{"a.txt", "b.txt"} << QList<QByteArray>{"a.txt > b.txt", "b.txt > c.txt"};
+}
+
+void TestExfatRename::killedAtEveryCallThenPutBack()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<QByteArray>, plan);
+    const auto makePlan = [&plan](const QByteArray &folder) {
+        QList<RenamePlanEntry> entries;
+        for (const QByteArray &line : plan) {
+            const QByteArray oldName = line.first(line.indexOf(" > "));
+            entries.append({oldName, line.sliced(line.indexOf(" > ") + 3), identifyFiles(folder, {oldName}).first()});
+        }
+        return entries;
+    };
+    // The run as the program makes it; `stopAt` calls the watcher's count.
+    const auto run = [&](const QByteArray &folder, const QByteArray &state) {
+        const QList<RenamePlanEntry> entries = makePlan(folder);
+        const platform::FolderTraits traits = platform::folderTraits(folder, nameSet(files));
+        QString error;
+        std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder, entries, &error, traits);
+        if (!journal)
+            return false;
+        RenameRun renameRun(folder, entries, traits);
+        renameRun.setJournal(std::move(journal));
+        for (qsizetype k = 0; k < renameRun.size(); ++k)
+            renameRun.renameEntry(k);
+        renameRun.finish();
+        return true;
+    };
+
+    int calls = 0;
+    {
+        const std::unique_ptr<FixtureFolder> stick = newFolder(true);
+        QTemporaryDir state;
+        QVERIFY(stick && state.isValid() && folderstate::fill(*stick, files));
+        platform::setFileCallWatcher([&calls](const platform::FileCallEvent &event) {
+            calls += event.made ? 0 : 1;
+            return platform::FileFault::None;
+        });
+        const bool ran = run(stick->path(), state.path().toLocal8Bit());
+        platform::setFileCallWatcher({});
+        QVERIFY(ran);
+    }
+    QVERIFY(calls > 10);
+
+    for (int call = 1; call <= calls; ++call) {
+        for (const bool after : {false, true}) {
+            const QByteArray where
+                = QByteArray(after ? "after" : "before") + " call " + QByteArray::number(call) + ": ";
+            const std::unique_ptr<FixtureFolder> stick = newFolder(true);
+            QTemporaryDir state;
+            QVERIFY(stick && state.isValid() && folderstate::fill(*stick, files));
+            const QByteArray statePath = state.path().toLocal8Bit();
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                int seen = 0;
+                platform::setFileCallWatcher([&](const platform::FileCallEvent &event) {
+                    if (!event.made && ++seen == call && !after)
+                        ::raise(SIGKILL);
+                    if (event.made && seen == call && after)
+                        ::raise(SIGKILL);
+                    return platform::FileFault::None;
+                });
+                run(stick->path(), statePath);
+                ::_exit(4);
+            }
+            int status = 0;
+            while (::waitpid(child, &status, 0) < 0) { }
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                     (where + "the run was not killed").constData());
+            const QString remounted = m_stick->remount();
+            QVERIFY2(remounted.isEmpty(), qPrintable(remounted));
+
+            const QList<RecoveredRun> recovered = recoverInterruptedRuns(statePath);
+            const QList<QByteArray> after_ = folderstate::describe(*stick);
+            QVERIFY2(leftovers(after_).isEmpty(), (where + "left " + leftovers(after_)).constData());
+            QCOMPARE(after_.size(), files.size());
+            for (const QByteArray &entry : after_) {
+                const QByteArray name = entry.first(entry.indexOf('='));
+                const QByteArray content = entry.sliced(entry.indexOf('=') + 1);
+                const QByteArray oldName = content.sliced(4); // "was <name>"
+                QVERIFY2(isPlainAllowedName(name, oldName, plan), (where + entry).constData());
+                for (const RecoveredRun &runRecovered : recovered) {
+                    for (const RecoveredFile &file : runRecovered.files) {
+                        if (file.oldName == oldName)
+                            QVERIFY2(
+                                file.nowAt == name,
+                                (where + "the box says " + oldName + " is at " + file.nowAt + ", but it is at " + name)
+                                    .constData());
+                    }
+                }
+            }
+            QVERIFY2(QDir(state.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                     (where + "a journal is left").constData());
+        }
+    }
+    std::fprintf(stderr, "%d calls, each killed before and after, on the stick put back\n", calls);
 }
 
 QTEST_GUILESS_MAIN(TestExfatRename)
