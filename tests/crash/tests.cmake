@@ -1,6 +1,8 @@
-# The rename run killed with SIGKILL before and after each of its steps,
-# then recovered. QUILLOX_CRASH_PLANS adds that many random plans,
-# QUILLOX_CRASH_SEED sets the first one's seed.
+# The rename run killed with SIGKILL before and after each of its steps and
+# each of its file calls, its recovery killed at each of its calls, and each
+# call made to fail; then recovered. QUILLOX_CRASH_PLANS adds that many
+# random plans, QUILLOX_CRASH_SEED sets the first one's seed, and
+# QUILLOX_CRASH_CALLS=all puts every plan through every call (by hand).
 # Unix only: the child is made with fork() and killed with SIGKILL.
 quillox_add_test(tst_runcrash SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runcrash.cpp UNIX_ONLY)
 # Every state a power cut can leave when the folder and the journal are on

@@ -10,9 +10,29 @@
 // with its contents, under its old name, its new name or "stem (n).ext";
 // every file outside the batch as it was; nothing else; and no journal.
 //
+// Finer still, at every file call of the platform layer (filecalls.h), of
+// the folder and of the journal alike: the run is killed right before and
+// right after each call, on each of the three ways a rename can take; the
+// recovery of a run so killed is itself killed at each of its calls, and
+// must end as an undisturbed one when it runs again; each call of a run is
+// made to fail instead, as a full or broken disk, a read-only one or a
+// busy file would make it fail; and a run whose journal failed is killed
+// at each call it still makes. The box of the next start must tell where
+// each file is. By default the small plans of the table go through every
+// call; the whole table (and the random plans) with QUILLOX_CRASH_CALLS=all.
+// These tests make their folders on a memory file system where there is
+// one (unless TMPDIR is set).
+//
 //   QUILLOX_CRASH_PLANS=1000   that many random plans as well (none unless set)
 //   QUILLOX_CRASH_SEED=N       the random plans start at seed N (1 unless set)
+//   QUILLOX_CRASH_CALLS=all    every plan of the table, and the random plans,
+//                              at every file call on every way (~5 min)
+// One row replays alone, named after the function, as in
+//   tst_runcrash "killedAtEveryCall:random plan, seed N, placeholder"
+// (with the settings that listed it).
+#include "filecallscript.h"
 #include "platform/filelistbox.h"
+#include "platform/nativename.h"
 #include "renamethem/newname.h"
 #include "renamethem/renamerun.h"
 #include "renamethem/runjournal.h"
@@ -26,6 +46,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +57,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -150,16 +173,43 @@ void runAndDie(const QByteArray &folder, const QByteArray &state, const CrashPla
     ::_exit(4); // the step never came
 }
 
-// Empty when the folder keeps the promise; otherwise what is wrong.
-QByteArray checkFolder(const FixtureFolder &folder, const CrashPlan &crash, const QList<RecoveredRun> &recovered)
+// Each content of the folder, and the name that holds it; empty when the
+// folder holds something twice, or anything but non-empty files of a
+// visible name, and then `fault` says what.
+QHash<QByteArray, QByteArray> namesByContent(const FixtureFolder &folder, QByteArray *fault)
 {
     QHash<QByteArray, QByteArray> nameOf; // content -> name
     for (const QByteArray &name : folder.entries()) {
+        if (folder.kindOf(name) != FixtureFolder::Kind::File) {
+            *fault = "something that is not a file is at " + name;
+            return {};
+        }
         const QByteArray content = folder.content(name);
-        if (nameOf.contains(content))
-            return "content " + content + " is found twice";
+        if (isTemporaryName(name)) {
+            *fault = "a temporary name is left: " + name
+                + (content.isEmpty() ? QByteArray(", empty") : ", holding \"" + content + '"');
+            return {};
+        }
+        if (content.isEmpty()) {
+            *fault = "an empty file is left: " + name;
+            return {};
+        }
+        if (nameOf.contains(content)) {
+            *fault = "content " + content + " is found twice, at " + nameOf.value(content) + " and " + name;
+            return {};
+        }
         nameOf.insert(content, name);
     }
+    return nameOf;
+}
+
+// Empty when the folder keeps the promise; otherwise what is wrong.
+QByteArray checkFolder(const FixtureFolder &folder, const CrashPlan &crash, const QList<RecoveredRun> &recovered)
+{
+    QByteArray fault;
+    const QHash<QByteArray, QByteArray> nameOf = namesByContent(folder, &fault);
+    if (!fault.isEmpty())
+        return fault;
     qsizetype expected = 0;
     for (const QByteArray &name : crash.outside) {
         ++expected;
@@ -194,7 +244,8 @@ QByteArray checkFolder(const FixtureFolder &folder, const CrashPlan &crash, cons
 
 QByteArray journalsIn(const QByteArray &state)
 {
-    return QDir(QString::fromLocal8Bit(state)).entryList(QDir::Files).join(u' ').toLocal8Bit();
+    // Hidden ones too: a journal begins under a hidden draft name.
+    return QDir(QString::fromLocal8Bit(state)).entryList(QDir::Files | QDir::Hidden).join(u' ').toLocal8Bit();
 }
 
 CrashPlan numberedPhotos(int count)
@@ -257,13 +308,363 @@ quint64 environmentNumber(const char *name, quint64 fallback)
     return ok ? value : fallback;
 }
 
+// The tests at every call make their folders on a memory file system where
+// the machine has one and TMPDIR names no other place: a kill ends the
+// process, not the disk, so that a sync changes nothing they look at, and
+// there it costs no wait for the disk.
+class MemoryTempFolder
+{
+public:
+    MemoryTempFolder()
+    {
+        if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            m_set = qputenv("TMPDIR", "/dev/shm");
+    }
+    ~MemoryTempFolder()
+    {
+        if (m_set)
+            qunsetenv("TMPDIR");
+    }
+    MemoryTempFolder(const MemoryTempFolder &) = delete;
+    MemoryTempFolder &operator=(const MemoryTempFolder &) = delete;
+
+private:
+    bool m_set = false;
+};
+
+// The plans every test of kills goes through. `small` ones go through
+// every file call on each way by default as well; the others only with
+// QUILLOX_CRASH_CALLS=all.
+struct NamedPlan
+{
+    QByteArray name;
+    CrashPlan crash;
+    bool small = false;
+};
+
+QList<NamedPlan> tablePlans()
+{
+    CrashPlan chain;
+    for (int i = 1; i <= 8; ++i)
+        chain.files.append("f" + QByteArray::number(i) + ".txt");
+    for (int i = 1; i <= 8; ++i)
+        chain.plan.append("f" + QByteArray::number(i) + ".txt > f" + QByteArray::number(i + 1) + ".txt");
+    return {
+        {"chain of eight", chain, false},
+        {"swap", crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}), true},
+        {"cycle of three", crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"}), true},
+        {"reversal of twenty", reversal(20), false},
+        {"fifty numbered photos renumbered from 1 in the list's order", numberedPhotos(50), false},
+        {"files outside the batch in the way",
+         crashPlan({"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"}, {"d.txt", "a (1).txt"},
+                   {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"}),
+         true},
+        {"letter case only, the file system taken as minding no case",
+         crashPlan({"IMG.JPG", "b.jpg"}, {}, {"IMG.JPG > img.JPG", "b.jpg > B.jpg"}, true), true},
+        // Not in the table of steps, which has the chain of eight: a short
+        // chain, moved from its end backwards, for every call.
+        {"chain of three", crashPlan({"c1", "c2", "c3"}, {}, {"c1 > c2", "c2 > c3", "c3 > c4"}), true},
+    };
+}
+
+QList<NamedPlan> randomPlans()
+{
+    QList<NamedPlan> plans;
+    const quint64 count = environmentNumber("QUILLOX_CRASH_PLANS", 0);
+    const quint64 firstSeed = environmentNumber("QUILLOX_CRASH_SEED", 1);
+    for (quint64 seed = firstSeed; seed < firstSeed + count; ++seed)
+        plans.append({"random plan, seed " + QByteArray::number(seed), randomPlan(seed), false});
+    return plans;
+}
+
+bool everyCallOfEveryPlan()
+{
+    return qEnvironmentVariable("QUILLOX_CRASH_CALLS") == QStringLiteral("all");
+}
+
+// The run as Quillox makes it: the journal begun, each entry in its turn
+// until the journal fails, the end. Null when the journal could not begin
+// (and the run is refused). The script, where given, is told whose turn it is.
+std::unique_ptr<RenameRun> makeRun(const QByteArray &folder, const QByteArray &state, const CrashPlan &crash,
+                                   FileCallScript *script)
+{
+    const QList<RenamePlanEntry> plan = planIn(folder, crash);
+    QString error;
+    if (script)
+        script->setMark(-1);
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder, plan, &error, traitsOf(crash));
+    if (!journal)
+        return nullptr;
+    auto run = std::make_unique<RenameRun>(folder, plan, traitsOf(crash));
+    run->setJournal(std::move(journal));
+    for (qsizetype k = 0; k < run->size(); ++k) {
+        if (script)
+            script->setMark(int(k));
+        run->renameEntry(k);
+        if (run->stoppedByJournal())
+            break;
+    }
+    if (script)
+        script->setMark(int(run->size()));
+    run->finish();
+    return run;
+}
+
+// Fails the test with `fault`, the plan written out first.
+void failWithPlan(const CrashPlan &crash, const QByteArray &fault)
+{
+    for (const QByteArray &line : crash.plan)
+        std::fprintf(stderr, "  plan: %s\n", line.constData());
+    QTest::qFail(fault.constData(), __FILE__, __LINE__);
+}
+
+// The next start, on a file system that takes the same way.
+QList<RecoveredRun> recoverOn(RenameWay way, const QByteArray &folder, const QByteArray &state)
+{
+    const FileCallScript script(way, folder, state);
+    return recoverInterruptedRuns(state);
+}
+
+// Each line of the box that tells where a file is now, against the folder,
+// where every file of the batch is visible.
+QByteArray checkBox(const FixtureFolder &folder, const QString &box)
+{
+    QByteArray fault;
+    const QHash<QByteArray, QByteArray> nameOf = namesByContent(folder, &fault);
+    for (const QString &line : box.split(u'\n')) {
+        const qsizetype arrow = line.indexOf(QStringLiteral(" → "));
+        const qsizetype colon = line.indexOf(QStringLiteral("："), arrow + 1);
+        if (!line.startsWith(QStringLiteral("  ")) || arrow < 0 || colon < 0)
+            continue;
+        const QByteArray oldName = platform::nativeName(line.sliced(2, arrow - 2));
+        const QByteArray newName = platform::nativeName(line.sliced(arrow + 3, colon - arrow - 3));
+        const QByteArray at = nameOf.value(folderstate::originalContent(oldName));
+        QString truth = QStringLiteral("没有改名，文件现名为 ") + platform::displayName(at);
+        if (at.isEmpty())
+            truth = QStringLiteral("找不到文件");
+        else if (at == newName)
+            truth = QStringLiteral("已改名");
+        else if (at == oldName)
+            truth = QStringLiteral("没有改名");
+        if (line.sliced(colon + 1) != truth)
+            return "the box says \"" + line.toUtf8() + "\", but the file is at " + at;
+    }
+    if (box.contains(QStringLiteral("还有文件没能处理完")))
+        return "the box says that files are left to do, but none is: " + box.toUtf8();
+    return {};
+}
+
+// What the next start must leave after a run that ended anyhow: the
+// folder as checkFolder wants it, no journal, and a box true to the folder.
+// Nothing here is a reason to keep a journal: the state folder can be
+// written, the run's folder is there, and every file is visible.
+QByteArray whatIsWrongAfter(const FixtureFolder &folder, const CrashPlan &crash, const QByteArray &state,
+                            const QList<RecoveredRun> &recovered)
+{
+    if (const QByteArray fault = checkFolder(folder, crash, recovered); !fault.isEmpty())
+        return fault;
+    const QString box = describeRecovery(recovered, std::numeric_limits<int>::max());
+    if (const QByteArray left = journalsIn(state); !left.isEmpty())
+        return "the journal is left: " + left + "; the box says: " + box.toUtf8();
+    for (const RecoveredRun &run : recovered) {
+        if (run.journalKept || run.journalStuck)
+            return "the box says the journal stays, but it is gone: " + box.toUtf8();
+    }
+    return checkBox(folder, box);
+}
+
+// The same, with what the folder holds and what the box says when wrong.
+QByteArray checkNextStart(const FixtureFolder &folder, const CrashPlan &crash, const QByteArray &state,
+                          const QList<RecoveredRun> &recovered)
+{
+    const QByteArray fault = whatIsWrongAfter(folder, crash, state, recovered);
+    if (fault.isEmpty())
+        return {};
+    return fault + "\n   the folder holds: " + folderstate::describe(folder).join(' ')
+        + "\n   the box says: " + describeRecovery(recovered).toUtf8();
+}
+
+// After a record of the journal failed, the run takes no step but the way
+// back of a file under a temporary name, writes no record, and each entry
+// whose turn came later says so.
+QByteArray checkStoppedByJournal(const QList<FileCallScript::Call> &calls, const RenameRun &run,
+                                 const QByteArray &state)
+{
+    using platform::FileCall;
+    qsizetype failed = -1;
+    for (qsizetype i = 0; i < calls.size() && failed < 0; ++i) {
+        const FileCallScript::Call &call = calls.at(i);
+        if (call.fault != platform::FileFault::None && call.ofJournal && call.path != state
+            && (call.call == FileCall::Write || call.call == FileCall::Sync) && call.mark >= 0
+            && call.mark < run.size())
+            failed = i;
+    }
+    if (failed < 0)
+        return {};
+    const QByteArray after = "after the journal's call " + QByteArray::number(failed + 1) + " failed, ";
+    const auto fromTemporary
+        = [](const QByteArray &path) { return isTemporaryName(path.sliced(path.lastIndexOf('/') + 1)); };
+    for (qsizetype i = failed + 1; i < calls.size(); ++i) {
+        const FileCallScript::Call &call = calls.at(i);
+        if (call.ofJournal && call.call == FileCall::Write)
+            return after + "the journal is written again";
+        if (!call.ofFolder)
+            continue;
+        if ((call.call == FileCall::Rename || call.call == FileCall::Replace || call.call == FileCall::Link)
+            && !fromTemporary(call.path))
+            return after + "the run still moved " + call.path + " to " + call.target;
+        if (call.call == FileCall::Create) {
+            bool forWayBack = false;
+            for (qsizetype j = i + 1; j < calls.size() && !forWayBack; ++j) {
+                forWayBack = calls.at(j).call == FileCall::Replace && calls.at(j).target == call.path
+                    && fromTemporary(calls.at(j).path);
+            }
+            if (!forWayBack)
+                return after + "the run still made a placeholder " + call.path;
+        }
+    }
+    const int entry = calls.at(failed).mark;
+    bool notRecorded = false;
+    for (qsizetype j = 0; j < run.size(); ++j) {
+        const RenameOutcome &outcome = run.outcomes().at(j);
+        notRecorded = notRecorded || outcome.failure == RenameProblem::NotRecorded;
+        if (j > entry && !outcome.renamed && outcome.failure != RenameProblem::NotRecorded)
+            return after + "in the turn of entry " + QByteArray::number(entry) + ", entry " + QByteArray::number(j)
+                + " came later, but its outcome is not \"not recorded\": " + problemText(outcome.failure).toUtf8();
+    }
+    if (notRecorded != run.stoppedByJournal())
+        return after
+            + (notRecorded ? "entries say \"not recorded\", but the run does not say it stopped"
+                           : "the run says it stopped, but no entry says \"not recorded\"");
+    return {};
+}
+
+// Where the run says each file is, against the folder, where no file of the
+// batch is gone.
+QByteArray checkOutcomes(const FixtureFolder &folder, const RenameRun &run)
+{
+    for (const RenameOutcome &outcome : run.outcomes()) {
+        const QByteArray said = "the run says " + outcome.oldName + " → " + outcome.newName;
+        if (outcome.finalName.isEmpty())
+            return said + " is gone";
+        const QByteArray content = folder.content(outcome.finalName);
+        if (content != folderstate::originalContent(outcome.oldName))
+            return said + " is at " + outcome.finalName + ", which holds \"" + content + '"';
+        if (outcome.renamed && outcome.finalName != outcome.newName)
+            return said + " is renamed, but it is at " + outcome.finalName;
+        if (outcome.hidden != isTemporaryName(outcome.finalName))
+            return said + (outcome.hidden ? " is hidden at " : " is visible at ") + outcome.finalName;
+    }
+    return {};
+}
+
+QByteArray callName(platform::FileCall call)
+{
+    using platform::FileCall;
+    switch (call) {
+    case FileCall::Create:
+        return "Create";
+    case FileCall::Publish:
+        return "Publish";
+    case FileCall::Link:
+        return "Link";
+    case FileCall::Rename:
+        return "Rename";
+    case FileCall::Replace:
+        return "Replace";
+    case FileCall::Unlink:
+        return "Unlink";
+    case FileCall::Write:
+        return "Write";
+    case FileCall::Truncate:
+        return "Truncate";
+    case FileCall::Sync:
+        return "Sync";
+    }
+    return "?";
+}
+
+// Where a call is made, and what it is, for the figures.
+QByteArray callKind(const FileCallScript::Call &call)
+{
+    return QByteArray(call.ofJournal ? "journal " : "folder ") + callName(call.call);
+}
+
+QByteArray faultName(platform::FileFault fault)
+{
+    using platform::FileFault;
+    switch (fault) {
+    case FileFault::None:
+        return "none";
+    case FileFault::NoSpace:
+        return "NoSpace";
+    case FileFault::IoError:
+        return "IoError";
+    case FileFault::Denied:
+        return "Denied";
+    case FileFault::ReadOnly:
+        return "ReadOnly";
+    case FileFault::CrossDevice:
+        return "CrossDevice";
+    case FileFault::NotPermitted:
+        return "NotPermitted";
+    case FileFault::Busy:
+        return "Busy";
+    case FileFault::WrittenInPart:
+        return "WrittenInPart";
+    case FileFault::NotSupported:
+        return "NotSupported";
+    }
+    return "?";
+}
+
+// The faults a call of the journal or of the folder is made to fail with.
+QList<platform::FileFault> faultsFor(const FileCallScript::Call &call)
+{
+    using platform::FileFault;
+    if (!call.ofJournal)
+        return {FileFault::CrossDevice, FileFault::NotPermitted, FileFault::Busy, FileFault::IoError};
+    QList<FileFault> faults{FileFault::NoSpace, FileFault::IoError, FileFault::Denied, FileFault::ReadOnly};
+    if (call.call == platform::FileCall::Write)
+        faults.append(FileFault::WrittenInPart);
+    return faults;
+}
+
+// Whether the run's calls show the way it was to take.
+bool tookTheWay(const QList<FileCallScript::Call> &calls, RenameWay way)
+{
+    const auto made = [&calls](platform::FileCall kind) {
+        return std::any_of(calls.cbegin(), calls.cend(),
+                           [kind](const FileCallScript::Call &call) { return call.ofFolder && call.call == kind; });
+    };
+    switch (way) {
+    case RenameWay::NoReplace:
+        return made(platform::FileCall::Rename) && !made(platform::FileCall::Link);
+    case RenameWay::LinkThenUnlink:
+        return made(platform::FileCall::Link) && !made(platform::FileCall::Rename);
+    case RenameWay::Placeholder:
+        return made(platform::FileCall::Create) && made(platform::FileCall::Replace) && !made(platform::FileCall::Link);
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(CrashPlan)
+Q_DECLARE_METATYPE(RenameWay)
 
 class TestRunCrash : public QObject
 {
     Q_OBJECT
+public:
+    TestRunCrash()
+    {
+        // A row of the long mode may take longer than the five minutes Qt
+        // Test gives one.
+        if (everyCallOfEveryPlan() && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    }
+
 private Q_SLOTS:
     void killedAtEveryStep_data();
     void killedAtEveryStep();
@@ -274,6 +675,15 @@ private Q_SLOTS:
     void runThatMovedNothingEndsSilently();
     void sameFileUnderBothNames_data();
     void sameFileUnderBothNames();
+    void killedAtEveryCall_data() { addEveryCallRows(); }
+    void killedAtEveryCall();
+    void recoveryKilledAtEveryCall_data() { addEveryCallRows(); }
+    void recoveryKilledAtEveryCall();
+    void errorAtEveryCall_data() { addEveryCallRows(); }
+    void errorAtEveryCall();
+    void killedAfterAnError_data() { addEveryCallRows(); }
+    void killedAfterAnError();
+    void everyKindOfCallCut();
     void cleanupTestCase();
 
 private:
@@ -281,8 +691,30 @@ private:
     // all went by the rules.
     QByteArray killEverywhere(const CrashPlan &crash);
 
+    // The plans (the small ones, or all) on each of the three ways.
+    void addEveryCallRows();
+    // The calls of the run, undisturbed; empty, with the test failed, when
+    // the run did not take its way.
+    QList<FileCallScript::Call> callsOfRun(const CrashPlan &crash, RenameWay way);
+    // The run made in a child process with `faults` and killed at call n,
+    // then the next start; what is wrong afterwards, if anything.
+    QByteArray killRunAt(const CrashPlan &crash, RenameWay way, int n, bool before,
+                         const QHash<int, platform::FileFault> &faults = {});
+    // The run made here with `faults`, to its end, then the next start.
+    QByteArray runWithFaults(const CrashPlan &crash, RenameWay way, const QHash<int, platform::FileFault> &faults,
+                             QList<FileCallScript::Call> *calls);
+
     int m_plans = 0;
     int m_kills = 0;
+    // Kill points and injected errors by kind of call (callKind), and how
+    // many rows of the tests at every call were listed and have run.
+    QMap<QByteArray, int> m_runKills;
+    QMap<QByteArray, int> m_recoveryKills;
+    QMap<QByteArray, int> m_errors;
+    QMap<QByteArray, int> m_killsAfterError;
+    int m_callRowsListed = 0;
+    int m_callRowsRun = 0;
+    int m_stoppedByJournal = 0; // runs with injected errors that their journal stopped
 };
 
 QByteArray TestRunCrash::killEverywhere(const CrashPlan &crash)
@@ -320,27 +752,8 @@ QByteArray TestRunCrash::killEverywhere(const CrashPlan &crash)
 void TestRunCrash::killedAtEveryStep_data()
 {
     QTest::addColumn<CrashPlan>("crash");
-
-    CrashPlan chain;
-    for (int i = 1; i <= 8; ++i)
-        chain.files.append("f" + QByteArray::number(i) + ".txt");
-    for (int i = 1; i <= 8; ++i)
-        chain.plan.append("f" + QByteArray::number(i) + ".txt > f" + QByteArray::number(i + 1) + ".txt");
-    QTest::newRow("chain of eight") << chain;
-    QTest::newRow("swap") << crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"});
-    QTest::newRow("cycle of three") << crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"});
-    QTest::newRow("reversal of twenty") << reversal(20);
-    QTest::newRow("fifty numbered photos renumbered from 1 in the list's order") << numberedPhotos(50);
-    QTest::newRow("files outside the batch in the way")
-        << crashPlan({"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"}, {"d.txt", "a (1).txt"},
-                     {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"});
-    QTest::newRow("letter case only, the file system taken as minding no case")
-        << crashPlan({"IMG.JPG", "b.jpg"}, {}, {"IMG.JPG > img.JPG", "b.jpg > B.jpg"}, true);
-
-    const quint64 randomPlans = environmentNumber("QUILLOX_CRASH_PLANS", 0);
-    const quint64 firstSeed = environmentNumber("QUILLOX_CRASH_SEED", 1);
-    for (quint64 seed = firstSeed; seed < firstSeed + randomPlans; ++seed)
-        QTest::addRow("random plan, seed %llu", static_cast<unsigned long long>(seed)) << randomPlan(seed);
+    for (const NamedPlan &plan : tablePlans() + randomPlans())
+        QTest::newRow(plan.name.constData()) << plan.crash;
 }
 
 void TestRunCrash::killedAtEveryStep()
@@ -561,9 +974,351 @@ void TestRunCrash::runThatMovedNothingEndsSilently()
     QCOMPARE(journalsIn(state.path().toLocal8Bit()), QByteArray("run-2-2.journal"));
 }
 
+void TestRunCrash::addEveryCallRows()
+{
+    QTest::addColumn<CrashPlan>("crash");
+    QTest::addColumn<RenameWay>("way");
+    const bool all = everyCallOfEveryPlan();
+    for (const NamedPlan &plan : tablePlans() + (all ? randomPlans() : QList<NamedPlan>())) {
+        if (!all && !plan.small)
+            continue;
+        for (const RenameWay way : {RenameWay::NoReplace, RenameWay::LinkThenUnlink, RenameWay::Placeholder}) {
+            QTest::addRow("%s, %s", plan.name.constData(), wayName(way)) << plan.crash << way;
+            ++m_callRowsListed;
+        }
+    }
+}
+
+QList<FileCallScript::Call> TestRunCrash::callsOfRun(const CrashPlan &crash, RenameWay way)
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    if (!folder.isValid() || !state.isValid() || !fillFolder(folder, crash)) {
+        QTest::qFail("no fixture", __FILE__, __LINE__);
+        return {};
+    }
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QList<FileCallScript::Call> calls;
+    bool renamed = false;
+    {
+        FileCallScript script(way, folder.path(), statePath);
+        const std::unique_ptr<RenameRun> run = makeRun(folder.path(), statePath, crash, &script);
+        calls = script.calls();
+        for (const RenameOutcome &outcome : run ? run->outcomes() : QList<RenameOutcome>())
+            renamed = renamed || (outcome.renamed && outcome.newName != outcome.oldName);
+    }
+    // A random plan may keep every name, or find every new name taken.
+    if (renamed && !tookTheWay(calls, way)) {
+        QTest::qFail("the run did not rename the way it was to", __FILE__, __LINE__);
+        return {};
+    }
+    return calls;
+}
+
+QByteArray TestRunCrash::killRunAt(const CrashPlan &crash, RenameWay way, int n, bool before,
+                                   const QHash<int, platform::FileFault> &faults)
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    if (!folder.isValid() || !state.isValid() || !fillFolder(folder, crash))
+        return "no fixture";
+    const QByteArray statePath = state.path().toLocal8Bit();
+    int status = 0;
+    const int signal = inChild(
+        [&] {
+            FileCallScript script(way, folder.path(), statePath);
+            for (auto fault = faults.cbegin(); fault != faults.cend(); ++fault)
+                script.failAt(fault.key(), fault.value());
+            if (before)
+                script.killBefore(n);
+            else
+                script.killAfter(n);
+            makeRun(folder.path(), statePath, crash, &script);
+            ::_exit(4); // the call never came
+        },
+        &status);
+    if (signal != SIGKILL)
+        return "the run was not killed (exit status " + QByteArray::number(status) + ")";
+    return checkNextStart(folder, crash, statePath, recoverOn(way, folder.path(), statePath));
+}
+
+QByteArray TestRunCrash::runWithFaults(const CrashPlan &crash, RenameWay way,
+                                       const QHash<int, platform::FileFault> &faults,
+                                       QList<FileCallScript::Call> *calls)
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    if (!folder.isValid() || !state.isValid() || !fillFolder(folder, crash))
+        return "no fixture";
+    const QByteArray statePath = state.path().toLocal8Bit();
+    const QList<QByteArray> before = folderstate::describe(folder);
+    std::unique_ptr<RenameRun> run;
+    {
+        FileCallScript script(way, folder.path(), statePath);
+        for (auto fault = faults.cbegin(); fault != faults.cend(); ++fault)
+            script.failAt(fault.key(), fault.value());
+        run = makeRun(folder.path(), statePath, crash, &script);
+        *calls = script.calls();
+    }
+    for (auto fault = faults.cbegin(); fault != faults.cend(); ++fault) {
+        if (fault.key() > calls->size())
+            return "call " + QByteArray::number(fault.key()) + " never came";
+    }
+    if (!run) {
+        if (folderstate::describe(folder) != before)
+            return "the run was refused, but the folder changed";
+    } else {
+        if (const QByteArray fault = checkOutcomes(folder, *run); !fault.isEmpty())
+            return fault;
+        if (const QByteArray fault = checkStoppedByJournal(*calls, *run, statePath); !fault.isEmpty())
+            return fault;
+        m_stoppedByJournal += run->stoppedByJournal() ? 1 : 0;
+    }
+    return checkNextStart(folder, crash, statePath, recoverOn(way, folder.path(), statePath));
+}
+
+// Killed right before and right after each file call of the run, on each
+// way: before it, the call is not made (a record not written, a name not
+// made); after it, the call is made and nothing after it.
+void TestRunCrash::killedAtEveryCall()
+{
+    const MemoryTempFolder inMemory;
+    QFETCH(CrashPlan, crash);
+    QFETCH(RenameWay, way);
+    const QList<FileCallScript::Call> calls = callsOfRun(crash, way);
+    if (QTest::currentTestFailed())
+        return;
+    for (int n = 1; n <= calls.size(); ++n) {
+        for (const bool before : {true, false}) {
+            if (const QByteArray fault = killRunAt(crash, way, n, before); !fault.isEmpty())
+                return failWithPlan(crash,
+                                    (before ? "before " : "after ") + callKind(calls.at(n - 1)) + ", call "
+                                        + QByteArray::number(n) + " of " + QByteArray::number(calls.size()) + ": "
+                                        + fault);
+            ++m_runKills[callKind(calls.at(n - 1))];
+        }
+    }
+    ++m_callRowsRun;
+}
+
+// A run killed with something to undo (a file parked, a placeholder or a
+// second link made), its recovery killed right before and right after each
+// of its file calls, then the next start: the folder ends as an undisturbed
+// recovery leaves it. The run is killed after each of its calls: a kill
+// before a call leaves what the kill after the one before it leaves.
+void TestRunCrash::recoveryKilledAtEveryCall()
+{
+    const MemoryTempFolder inMemory;
+    QFETCH(CrashPlan, crash);
+    QFETCH(RenameWay, way);
+    const QList<FileCallScript::Call> runCalls = callsOfRun(crash, way);
+    if (QTest::currentTestFailed())
+        return;
+    const auto killRun = [&](const FixtureFolder &folder, const QByteArray &state, int n) {
+        int status = 0;
+        return inChild(
+            [&] {
+                FileCallScript script(way, folder.path(), state);
+                script.killAfter(n);
+                makeRun(folder.path(), state, crash, &script);
+                ::_exit(4);
+            },
+            &status);
+    };
+    for (int n = 1; n <= runCalls.size(); ++n) {
+        const QByteArray where
+            = "the run killed after call " + QByteArray::number(n) + " (" + callKind(runCalls.at(n - 1)) + "), ";
+        // What an undisturbed recovery does, and leaves.
+        QList<FileCallScript::Call> calls;
+        QList<QByteArray> undisturbed;
+        {
+            FixtureFolder folder;
+            QTemporaryDir state;
+            QVERIFY(fillFolder(folder, crash));
+            const QByteArray statePath = state.path().toLocal8Bit();
+            QCOMPARE(killRun(folder, statePath, n), SIGKILL);
+            QList<RecoveredRun> recovered;
+            {
+                FileCallScript script(way, folder.path(), statePath);
+                recovered = recoverInterruptedRuns(statePath);
+                calls = script.calls();
+            }
+            const QByteArray fault = checkNextStart(folder, crash, statePath, recovered);
+            QVERIFY2(fault.isEmpty(), (where + "the undisturbed recovery: " + fault).constData());
+            undisturbed = folderstate::describe(folder);
+        }
+        const bool undoes = std::any_of(calls.cbegin(), calls.cend(), [](const FileCallScript::Call &call) {
+            return call.ofFolder && call.call != platform::FileCall::Sync;
+        });
+        if (!undoes)
+            continue;
+        for (int r = 1; r <= calls.size(); ++r) {
+            for (const bool before : {true, false}) {
+                FixtureFolder folder;
+                QTemporaryDir state;
+                QVERIFY(fillFolder(folder, crash));
+                const QByteArray statePath = state.path().toLocal8Bit();
+                QCOMPARE(killRun(folder, statePath, n), SIGKILL);
+                int status = 0;
+                const int signal = inChild(
+                    [&] {
+                        FileCallScript script(way, folder.path(), statePath);
+                        if (before)
+                            script.killBefore(r);
+                        else
+                            script.killAfter(r);
+                        recoverInterruptedRuns(statePath);
+                        ::_exit(4);
+                    },
+                    &status);
+                const QByteArray at = where + "its recovery killed " + (before ? "before " : "after ")
+                    + callKind(calls.at(r - 1)) + ", call " + QByteArray::number(r) + " of "
+                    + QByteArray::number(calls.size()) + ": ";
+                QVERIFY2(signal == SIGKILL, (at + "not killed").constData());
+                const QList<RecoveredRun> again = recoverOn(way, folder.path(), statePath);
+                QByteArray fault = checkNextStart(folder, crash, statePath, again);
+                if (fault.isEmpty() && folderstate::describe(folder) != undisturbed)
+                    fault = "the folder holds " + folderstate::describe(folder).join(' ')
+                        + ", an undisturbed recovery leaves " + undisturbed.join(' ');
+                if (!fault.isEmpty())
+                    return failWithPlan(crash, at + fault);
+                ++m_recoveryKills[callKind(calls.at(r - 1))];
+            }
+        }
+    }
+    ++m_callRowsRun;
+}
+
+// Each call of the run made to fail instead, as a full, broken or read-only
+// disk fails the journal's, or a busy file or a file system without some
+// call fails the folder's. The run ends by itself and says where each file
+// is; after a record it could not write, it takes no step but the way back
+// from a temporary name; and the next start finds every file visible. The
+// cut-off of a record written in part fails too.
+void TestRunCrash::errorAtEveryCall()
+{
+    const MemoryTempFolder inMemory;
+    QFETCH(CrashPlan, crash);
+    QFETCH(RenameWay, way);
+    const QList<FileCallScript::Call> calls = callsOfRun(crash, way);
+    if (QTest::currentTestFailed())
+        return;
+    for (int n = 1; n <= calls.size(); ++n) {
+        const FileCallScript::Call &call = calls.at(n - 1);
+        const QByteArray where
+            = callKind(call) + ", call " + QByteArray::number(n) + " of " + QByteArray::number(calls.size()) + ", ";
+        for (const platform::FileFault fault : faultsFor(call)) {
+            QList<FileCallScript::Call> made;
+            if (const QByteArray wrong = runWithFaults(crash, way, {{n, fault}}, &made); !wrong.isEmpty())
+                return failWithPlan(crash, where + faultName(fault) + ": " + wrong);
+            ++m_errors[callKind(call) + ' ' + faultName(fault)];
+        }
+        if (!call.ofJournal || call.call != platform::FileCall::Write)
+            continue;
+        const QHash<int, platform::FileFault> cutOffFails{{n, platform::FileFault::WrittenInPart},
+                                                          {n + 1, platform::FileFault::IoError}};
+        QList<FileCallScript::Call> made;
+        if (const QByteArray wrong = runWithFaults(crash, way, cutOffFails, &made); !wrong.isEmpty())
+            return failWithPlan(crash, where + "written in part, the cut-off failed: " + wrong);
+        QVERIFY2(made.size() > n && made.at(n).call == platform::FileCall::Truncate,
+                 "no cut-off after a record written in part");
+        ++m_errors[callKind(made.at(n)) + ' ' + faultName(platform::FileFault::IoError)];
+    }
+    ++m_callRowsRun;
+}
+
+// A record of the run that the journal took in part (a write) or not at all
+// (a sync), and then the run killed right before and right after each call
+// that it still makes: the record cut off again, a way back from a
+// temporary name, the journal's removal. For the journal's first records,
+// written again under another name after the cut-off, only the cut-off.
+void TestRunCrash::killedAfterAnError()
+{
+    const MemoryTempFolder inMemory;
+    QFETCH(CrashPlan, crash);
+    QFETCH(RenameWay, way);
+    const QList<FileCallScript::Call> calls = callsOfRun(crash, way);
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype entries = crash.plan.size();
+    for (int n = 1; n <= calls.size(); ++n) {
+        const FileCallScript::Call &call = calls.at(n - 1);
+        const bool written = call.ofJournal && call.call == platform::FileCall::Write;
+        const bool ofRun = call.ofJournal && call.mark >= 0 && call.mark < entries;
+        if (!written && !(ofRun && call.call == platform::FileCall::Sync))
+            continue;
+        const platform::FileFault fault = written ? platform::FileFault::WrittenInPart : platform::FileFault::NoSpace;
+        const QByteArray where = callKind(call) + ", call " + QByteArray::number(n) + " of "
+            + QByteArray::number(calls.size()) + ", " + faultName(fault) + ", then killed ";
+        QList<FileCallScript::Call> made;
+        if (const QByteArray wrong = runWithFaults(crash, way, {{n, fault}}, &made); !wrong.isEmpty())
+            return failWithPlan(crash, where + "not: " + wrong);
+        const int last = std::min(ofRun ? int(made.size()) : n + 1, int(made.size()));
+        for (int m = n + 1; m <= last; ++m) {
+            for (const bool before : {true, false}) {
+                if (const QByteArray wrong = killRunAt(crash, way, m, before, {{n, fault}}); !wrong.isEmpty())
+                    return failWithPlan(crash,
+                                        where + (before ? "before " : "after ") + callKind(made.at(m - 1)) + ", call "
+                                            + QByteArray::number(m) + ": " + wrong);
+                ++m_killsAfterError[callKind(made.at(m - 1))];
+            }
+        }
+    }
+    ++m_callRowsRun;
+}
+
+// The small plans reach every kind of call there is to cut, of the folder
+// and of the journal, on the three ways.
+void TestRunCrash::everyKindOfCallCut()
+{
+    if (m_callRowsListed == 0 || m_callRowsRun < m_callRowsListed)
+        QSKIP("the tests at every call did not all run");
+    const QList<QByteArray> journalCalls{"journal Create", "journal Write", "journal Sync", "journal Publish",
+                                         "journal Unlink"};
+    const QList<QByteArray> folderCalls{"folder Create",  "folder Link",   "folder Rename",
+                                        "folder Replace", "folder Unlink", "folder Sync"};
+    for (const QByteArray &kind : journalCalls + folderCalls)
+        QVERIFY2(m_runKills.value(kind) > 0, kind.constData());
+    QVERIFY2(m_killsAfterError.value("journal Truncate") > 0, "no cut-off of a record killed");
+    for (const QByteArray &kind : folderCalls + QList<QByteArray>{"journal Write", "journal Sync", "journal Unlink"})
+        QVERIFY2(m_recoveryKills.value(kind) > 0, kind.constData());
+    QList<QByteArray> errors{"journal Write WrittenInPart", "journal Truncate IoError"};
+    for (const QByteArray &kind : journalCalls) {
+        for (const char *fault : {"NoSpace", "IoError", "Denied", "ReadOnly"})
+            errors.append(kind + ' ' + fault);
+    }
+    for (const QByteArray &kind : folderCalls) {
+        for (const char *fault : {"CrossDevice", "NotPermitted", "Busy", "IoError"})
+            errors.append(kind + ' ' + fault);
+    }
+    for (const QByteArray &error : std::as_const(errors))
+        QVERIFY2(m_errors.value(error) > 0, error.constData());
+    QVERIFY2(m_stoppedByJournal > 0, "no run was stopped by its journal");
+}
+
 void TestRunCrash::cleanupTestCase()
 {
     std::fprintf(stderr, "%d plans, %d kills, every file found afterwards\n", m_plans, m_kills);
+    const auto sum = [](const QMap<QByteArray, int> &counts) {
+        int total = 0;
+        for (const int count : counts)
+            total += count;
+        return total;
+    };
+    const auto list = [](const QMap<QByteArray, int> &counts) {
+        QByteArray text;
+        for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+            text += (text.isEmpty() ? "" : ", ") + count.key() + ' ' + QByteArray::number(count.value());
+        return text;
+    };
+    std::fprintf(stderr,
+                 "at every file call: %d kill points of runs, %d of recoveries, %d injected errors (%d runs stopped "
+                 "by their journal), %d kill points after an error\n",
+                 sum(m_runKills), sum(m_recoveryKills), sum(m_errors), m_stoppedByJournal, sum(m_killsAfterError));
+    std::fprintf(stderr, "  runs killed at: %s\n", list(m_runKills).constData());
+    std::fprintf(stderr, "  recoveries killed at: %s\n", list(m_recoveryKills).constData());
+    std::fprintf(stderr, "  errors: %s\n", list(m_errors).constData());
+    std::fprintf(stderr, "  killed after an error at: %s\n", list(m_killsAfterError).constData());
 }
 
 QTEST_GUILESS_MAIN(TestRunCrash)
