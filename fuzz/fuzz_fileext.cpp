@@ -3,7 +3,7 @@
 // find the last dot or folder separator; a dot starts the extension.
 #include "fuzzinput.h"
 
-#include "platform/fileextension.h"
+#include "platform/text/fileextension.h"
 
 #include <string>
 

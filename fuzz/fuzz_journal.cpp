@@ -7,8 +7,8 @@
 // takes away no step, entry or finding that the bytes before it gave.
 #include "fuzzinput.h"
 
-#include "renamethem/newname.h"
-#include "renamethem/runjournal.h"
+#include "renamethem/run/newname.h"
+#include "renamethem/run/runjournal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // of the folder; and that two files of one batch never get the same name.
 #include "fuzzinput.h"
 
-#include "platform/foldertraits.h"
-#include "renamethem/newname.h"
+#include "platform/files/foldertraits.h"
+#include "renamethem/run/newname.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 // the 32 bits of the number; nothing else before, between or after.
 #include "fuzzinput.h"
 
-#include "platform/exceptions.h"
-#include "platform/strtoint.h"
+#include "platform/text/exceptions.h"
+#include "platform/text/strtoint.h"
 
 #include <optional>
 #include <string>

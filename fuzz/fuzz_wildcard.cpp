@@ -4,7 +4,7 @@
 // characters: a surrogate pair is one character, a lone surrogate one too.
 #include "fuzzinput.h"
 
-#include "platform/wildcard.h"
+#include "platform/text/wildcard.h"
 
 #include <QChar>
 

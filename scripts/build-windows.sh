@@ -43,8 +43,7 @@ fi
 
 tests=ON
 [ "${QUILLOX_WINDOWS_TESTS:-1}" != 0 ] || tests=OFF
-cmake -S "$root" -B "$build/quillox" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOX_WERROR=ON -DBUILD_TESTING=$tests \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DCMAKE_PREFIX_PATH="$qt"
+cmake -S "$root" --preset windows -B "$build/quillox" -DBUILD_TESTING=$tests -DCMAKE_PREFIX_PATH="$qt"
 cmake --build "$build/quillox" --parallel "$(nproc)"
 
 bundle=quillox-windows-x64

@@ -3,5 +3,5 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLOX_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOX_WERROR=ON "$@"
+cmake -S "$root" --preset default -B "$build" "$@"
 cmake --build "$build" --parallel "$(nproc)"

@@ -11,8 +11,7 @@ build=${QUILLOX_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${QUILLOX_FUZZ_SECONDS:-5}
 targets=${QUILLOX_FUZZ_TARGETS:-strtoint wildcard fileext newname journal}
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOX_WERROR=ON \
-    -DCMAKE_CXX_COMPILER=clang++ -DQUILLOX_FUZZ=ON -DBUILD_TESTING=OFF
+cmake -S "$root" --preset fuzz -B "$build"
 cmake --build "$build" --parallel "$(nproc)" --target quillox_fuzz
 [ "$seconds" -gt 0 ] || exit 0
 for target in $targets; do

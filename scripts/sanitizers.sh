@@ -6,14 +6,9 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLOX_ASAN_BUILD_DIR:-$root/build-asan}
 "$root/scripts/install-deps.sh"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # Debug: Qt's own checks in its inline code are on as well; -O1 keeps the
-# suite quick.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLOX_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+# suite quick (CMakePresets.json, "sanitizers").
+cmake -S "$root" --preset sanitizers -B "$build"
 cmake --build "$build" --parallel "$(nproc)"
 # No suppressions: every report counts. (strict_string_checks stays off: it
 # takes the length-bounded strndup calls of libxkbcommon, which the windows

@@ -2,9 +2,9 @@
 #include "aboutbox.h"
 
 #include "about/makerinfo.h"
-#include "platform/application.h"
-#include "platform/inputmethod.h"
-#include "platform/panel.h"
+#include "platform/controls/application.h"
+#include "platform/controls/inputmethod.h"
+#include "platform/controls/panel.h"
 #include "resources/design.h"
 #include "resources/pictures.h"
 

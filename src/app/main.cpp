@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/qttranslation.h"
 #include "main/programwindows.h"
-#include "platform/application.h"
-#include "platform/lockedfile.h"
-#include "platform/messagebox.h"
-#include "platform/terminationrequests.h"
-#include "renamethem/runrecovery.h"
-#include "renamethem/runreport.h"
+#include "platform/controls/application.h"
+#include "platform/controls/messagebox.h"
+#include "platform/files/lockedfile.h"
+#include "platform/files/terminationrequests.h"
+#include "renamethem/run/runrecovery.h"
+#include "renamethem/run/runreport.h"
 #include "resources/pictures.h"
 
 #include <QApplication>

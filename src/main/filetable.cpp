@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "platform/fileextension.h"
-#include "platform/nativename.h"
-#include "platform/workerpool.h"
+#include "platform/files/nativename.h"
+#include "platform/files/workerpool.h"
+#include "platform/text/fileextension.h"
 
 namespace {
 

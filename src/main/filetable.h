@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/filelistbox.h"
-#include "platform/filesystem.h"
-#include "platform/workerpool.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/workerpool.h"
+#include "platform/listing/filelistbox.h"
 
 #include <QByteArray>
 #include <QList>

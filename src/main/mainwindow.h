@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/filelistbox.h"
+#include "platform/listing/filelistbox.h"
 
 #include <QMainWindow>
 

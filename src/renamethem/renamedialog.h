@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/filerename.h"
-#include "platform/foldertraits.h"
+#include "platform/files/filerename.h"
+#include "platform/files/foldertraits.h"
 
 #include <QByteArray>
 #include <QDialog>

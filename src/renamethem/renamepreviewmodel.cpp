@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "renamepreviewmodel.h"
 
-#include "platform/nativename.h"
+#include "platform/files/nativename.h"
 #include "resources/pictures.h"
 
 #include <QBrush>

@@ -4,11 +4,11 @@
 #include "main/filetablemodel.h"
 #include "main/mainwindow.h"
 #include "main/shareddata.h"
-#include "platform/application.h"
-#include "platform/reportview.h"
-#include "platform/strtoint.h"
-#include "renamethem/newname.h"
+#include "platform/controls/application.h"
+#include "platform/controls/reportview.h"
+#include "platform/text/strtoint.h"
 #include "renamethem/renamedialog.h"
+#include "renamethem/run/newname.h"
 #include "testsupport/folderstate.h"
 
 #include <QComboBox>

@@ -7,11 +7,11 @@
 
 #include "main/filetablemodel.h"
 #include "main/mainwindow.h"
-#include "platform/filesystem.h"
-#include "renamethem/newname.h"
+#include "platform/files/filesystem.h"
 #include "renamethem/renamedialog.h"
-#include "renamethem/renamerun.h"
-#include "renamethem/runreport.h"
+#include "renamethem/run/newname.h"
+#include "renamethem/run/renamerun.h"
+#include "renamethem/run/runreport.h"
 
 #include <QTest>
 

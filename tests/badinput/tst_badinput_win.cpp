@@ -3,7 +3,7 @@
 // attributes, a read-only file, and characters a Windows name refuses.
 #include "badinputwindows.h"
 
-#include "platform/nativename_win.h"
+#include "platform/files/nativename_win.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/filecalls.h"
+#include "platform/files/filecalls.h"
 
 #include <QByteArray>
 #include <QHash>

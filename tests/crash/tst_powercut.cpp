@@ -31,15 +31,15 @@
 // a cut may leave any of the folder's changes, and the journal may say a
 // step was done that the folder has lost. Only where the journal is gone
 // as well is such a state beyond what any start can mend, and left out.
-#include "platform/filecalls.h"
-#include "platform/filelistbox.h"
-#include "platform/nativename.h"
-#include "renamethem/newname.h"
-#include "renamethem/renamerun.h"
-#include "renamethem/runjournal.h"
-#include "renamethem/runrecovery.h"
-#include "renamethem/runreport.h"
-#include "renamethem/temporarynames.h"
+#include "platform/files/filecalls.h"
+#include "platform/files/nativename.h"
+#include "platform/listing/filelistbox.h"
+#include "renamethem/run/newname.h"
+#include "renamethem/run/renamerun.h"
+#include "renamethem/run/runjournal.h"
+#include "renamethem/run/runrecovery.h"
+#include "renamethem/run/runreport.h"
+#include "renamethem/run/temporarynames.h"
 #include "testsupport/fixturefolder.h"
 #include "testsupport/folderstate.h"
 

@@ -16,15 +16,15 @@
 // Each child halts at every point of its run (before and after each step,
 // before and after each call that changes a file) and waits there for a
 // byte from the test, so the two runs go in the order the case writes.
-#include "renamethem/renamerun.h"
-#include "renamethem/runjournal.h"
-#include "renamethem/runrecovery.h"
-#include "renamethem/runreport.h"
-#include "renamethem/temporarynames.h"
+#include "renamethem/run/renamerun.h"
+#include "renamethem/run/runjournal.h"
+#include "renamethem/run/runrecovery.h"
+#include "renamethem/run/runreport.h"
+#include "renamethem/run/temporarynames.h"
 #include "testsupport/fixturefolder.h"
 #include "testsupport/folderstate.h"
 
-#include "platform/filecalls.h"
+#include "platform/files/filecalls.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The texts of a row: size, type and date, and the table built from a listing.
 // Runs with TZ=Europe/Berlin.
 #include "main/filetable.h"
-#include "platform/workerpool.h"
+#include "platform/files/workerpool.h"
 #include "testsupport/fixturefolder.h"
 
 #include <QDir>

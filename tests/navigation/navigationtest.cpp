@@ -2,9 +2,9 @@
 #include "navigationtest.h"
 
 #include "main/filetablemodel.h"
-#include "platform/drivecombobox.h"
-#include "platform/filesystem.h"
-#include "platform/nativename.h"
+#include "platform/controls/drivecombobox.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/nativename.h"
 
 #include <QAbstractItemView>
 #include <QDir>

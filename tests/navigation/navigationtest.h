@@ -2,7 +2,7 @@
 #pragma once
 
 #include "main/mainwindow.h"
-#include "platform/directorylistbox.h"
+#include "platform/controls/directorylistbox.h"
 #include "testsupport/windowfixture.h"
 
 #include <QByteArray>

@@ -7,10 +7,10 @@
 #include "navigationtest.h"
 
 #include "main/filetablemodel.h"
-#include "platform/drivecombobox.h"
-#include "platform/filesystem.h"
-#include "platform/filtercombobox.h"
-#include "platform/volumes.h"
+#include "platform/controls/drivecombobox.h"
+#include "platform/controls/filtercombobox.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/volumes.h"
 
 #include <QDir>
 #include <QLineEdit>

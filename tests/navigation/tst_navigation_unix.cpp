@@ -6,9 +6,9 @@
 #include "navigationtest.h"
 
 #include "main/filetablemodel.h"
-#include "platform/drivecombobox.h"
-#include "platform/filesystem.h"
-#include "platform/volumes.h"
+#include "platform/controls/drivecombobox.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/volumes.h"
 #include "testsupport/folderrights.h"
 
 #include <QAbstractItemView>

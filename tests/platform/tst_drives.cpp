@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The drive box on Windows: one entry per drive letter, with the texts the
 // user knows ("c: [系统]"), and the drive that holds a folder.
-#include "platform/driveletters.h"
-#include "platform/filesystem.h"
-#include "platform/volumes.h"
+#include "platform/files/driveletters.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/volumes.h"
 
 #include <QTest>
 

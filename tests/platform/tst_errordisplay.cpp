@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The application's error display: what an error escaping a handler shows,
 // and the message boxes behind it.
-#include "platform/application.h"
-#include "platform/exceptions.h"
-#include "platform/messagebox.h"
+#include "platform/controls/application.h"
+#include "platform/controls/messagebox.h"
+#include "platform/text/exceptions.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/fileextension.h"
+#include "platform/text/fileextension.h"
 
 #include <QTest>
 

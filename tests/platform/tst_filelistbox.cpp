@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/filelistbox.h"
+#include "platform/listing/filelistbox.h"
 #include "testsupport/fixturefolder.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How Windows spells folders: drive roots and network shares, either slash,
 // letter case that does not count, and the drive-relative "C:".
-#include "platform/folderpath.h"
+#include "platform/files/folderpath.h"
 
 #include <QTest>
 

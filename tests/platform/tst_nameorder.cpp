@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The order of the listing, in the C locale and in a Chinese one.
-#include "platform/filelistbox.h"
-#include "platform/namecollator.h"
-#include "platform/workerpool.h"
+#include "platform/files/workerpool.h"
+#include "platform/listing/filelistbox.h"
+#include "platform/text/namecollator.h"
 #include "testsupport/fixturefolder.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminationrequests.h"
+#include "platform/files/terminationrequests.h"
 
 #include <QSignalSpy>
 #include <QTest>

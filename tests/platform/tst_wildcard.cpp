@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/wildcard.h"
+#include "platform/text/wildcard.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/workerpool.h"
+#include "platform/files/workerpool.h"
 
 #include <QTest>
 

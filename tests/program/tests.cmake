@@ -1,7 +1,7 @@
 # Qt's own texts in Chinese (src/app/qttranslation.cpp), on both systems:
 # on Linux from Qt's translations folder, on Windows from translations/
 # beside the program, where the test gets its copy as the program does.
-quillox_add_test(tst_qttranslation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_qttranslation.cpp WINDOWS)
+quillox_add_test(tst_qttranslation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_qttranslation.cpp GUI)
 target_link_libraries(tst_qttranslation PRIVATE quillox_startup)
 if(WIN32)
     add_custom_command(TARGET tst_qttranslation POST_BUILD

@@ -7,7 +7,7 @@
 
 #include "about/aboutbox.h"
 #include "main/mainwindow.h"
-#include "platform/filtercombobox.h"
+#include "platform/controls/filtercombobox.h"
 #include "renamethem/renamedialog.h"
 
 #include <QAction>

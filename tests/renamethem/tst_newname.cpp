@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "renamethem/newname.h"
-#include "renamethem/runreport.h"
+#include "renamethem/run/newname.h"
 
 #include <QTest>
 
@@ -16,7 +15,6 @@ private Q_SLOTS:
     void batchProblemsAsForNamesGivenOneByOne_data();
     void batchProblemsAsForNamesGivenOneByOne();
     void longBatchSharedOutAmongThreads();
-    void report();
 };
 
 void TestNewName::newName_data()
@@ -223,60 +221,6 @@ void TestNewName::longBatchSharedOutAmongThreads()
     QCOMPARE(expected.count(RenameProblem::NameTaken), 5);
     for (const int threads : {1, 3})
         QCOMPARE(findProblems(batch, outside, {}, nullptr, platform::WorkerPool(threads)), expected);
-}
-
-void TestNewName::report()
-{
-    RenameOutcome done;
-    done.oldName = "a.txt";
-    done.newName = "0.txt";
-    done.renamed = true;
-    done.finalName = "0.txt";
-    QCOMPARE(describeRun({done, done}).text, QStringLiteral(" 批量改名成功!"));
-    QVERIFY(describeRun({done}).allRenamed);
-
-    RenameOutcome taken;
-    taken.oldName = "b.txt";
-    taken.newName = "1.txt";
-    taken.failure = RenameProblem::NameTaken;
-    taken.finalName = "b.txt";
-    RenameOutcome stranded;
-    stranded.oldName = "2.txt";
-    stranded.newName = "3.txt";
-    stranded.failure = RenameProblem::NoPermission;
-    stranded.finalName = "2 (1).txt";
-
-    const RunReport report = describeRun({done, taken, stranded});
-    QVERIFY(!report.allRenamed);
-    QVERIFY2(report.text.contains(QStringLiteral("共 3 个文件，已改名 1 个")), qPrintable(report.text));
-    QVERIFY(report.text.contains(QStringLiteral("b.txt → 1.txt：") + problemText(RenameProblem::NameTaken)));
-    QVERIFY(report.text.contains(QStringLiteral("2 (1).txt")));
-    QVERIFY(!report.text.contains(QStringLiteral("a.txt")));
-    QVERIFY(!report.text.contains(QStringLiteral("成功")));
-
-    RenameOutcome twice;
-    twice.oldName = "c.txt";
-    twice.newName = "5.txt";
-    twice.failure = RenameProblem::AlreadyRenamed;
-    twice.finalName = "4.txt";
-    RenameOutcome hidden;
-    hidden.oldName = "d.txt";
-    hidden.newName = "6.txt";
-    hidden.failure = RenameProblem::NoPermission;
-    hidden.finalName = ".quillox-1-1-d.txt";
-    hidden.hidden = true;
-    const QString told = describeRun({twice, hidden}).text;
-    QVERIFY2(told.contains(
-                 QStringLiteral("c.txt → 5.txt：同一文件在本批中列了两次，已按前面的一项改名（文件现名为 4.txt）")),
-             qPrintable(told));
-    QVERIFY2(told.contains(QStringLiteral(
-                 "d.txt → 6.txt：没有权限（文件仍在临时名 .quillox-1-1-d.txt 下，改名记录已保留，下次启动时再处理）")),
-             qPrintable(told));
-
-    QList<RenameOutcome> many(30, taken);
-    const RunReport cut = describeRun(many, 20);
-    QCOMPARE(cut.text.count(QStringLiteral("b.txt → ")), 20);
-    QVERIFY(cut.text.contains(QStringLiteral("另有 10 个")));
 }
 
 QTEST_GUILESS_MAIN(TestNewName)

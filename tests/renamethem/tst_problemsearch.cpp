@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "renamethem/newname.h"
-#include "renamethem/problemsearch.h"
+#include "renamethem/run/newname.h"
+#include "renamethem/run/problemsearch.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

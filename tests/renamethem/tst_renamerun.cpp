@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "renamethem/newname.h"
-#include "renamethem/renamerun.h"
-#include "renamethem/temporarynames.h"
+#include "renamethem/run/newname.h"
+#include "renamethem/run/renamerun.h"
+#include "renamethem/run/temporarynames.h"
 #include "testsupport/folderstate.h"
 #include "testsupport/outcomewords.h"
 

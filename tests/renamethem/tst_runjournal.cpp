@@ -4,14 +4,14 @@
 // can't be read, names that point out of the folder, a journal that another
 // start finds while it is being made, and the files a process leaves
 // behind when it ends before its journal has a single record.
-#include "platform/filecalls.h"
-#include "platform/lockedfile.h"
-#include "platform/nativename.h"
-#include "renamethem/renamerun.h"
-#include "renamethem/runjournal.h"
-#include "renamethem/runrecovery.h"
-#include "renamethem/runreport.h"
-#include "renamethem/temporarynames.h"
+#include "platform/files/filecalls.h"
+#include "platform/files/lockedfile.h"
+#include "platform/files/nativename.h"
+#include "renamethem/run/renamerun.h"
+#include "renamethem/run/runjournal.h"
+#include "renamethem/run/runrecovery.h"
+#include "renamethem/run/runreport.h"
+#include "renamethem/run/temporarynames.h"
 #include "testsupport/fixturefolder.h"
 #include "testsupport/folderstate.h"
 

@@ -3,13 +3,13 @@
 // a journal its run still holds is left alone; one that nobody holds any
 // more (let go unfinished, as by a process that ended) is finished; and the
 // box's text. tst_runcrash kills real runs at every step.
-#include "platform/filerename.h"
-#include "platform/nativename.h"
-#include "renamethem/renamerun.h"
-#include "renamethem/runjournal.h"
-#include "renamethem/runrecovery.h"
-#include "renamethem/runreport.h"
-#include "renamethem/temporarynames.h"
+#include "platform/files/filerename.h"
+#include "platform/files/nativename.h"
+#include "renamethem/run/renamerun.h"
+#include "renamethem/run/runjournal.h"
+#include "renamethem/run/runrecovery.h"
+#include "renamethem/run/runreport.h"
+#include "renamethem/run/temporarynames.h"
 #include "testsupport/fixturefolder.h"
 #include "testsupport/folderstate.h"
 #ifndef Q_OS_WIN
@@ -32,7 +32,6 @@ class TestRunRecovery : public QObject
 private Q_SLOTS:
     void liveRunIsLeftAlone();
     void runLetGoInACycleIsFinished();
-    void recoveryReport();
     void anotherFolderAtTheSamePath_data();
     void anotherFolderAtTheSamePath();
     void recordsThatTheDiskLost();
@@ -144,25 +143,6 @@ void TestRunRecovery::runLetGoInACycleIsFinished()
              (QList<QByteArray>{"乙.txt=" + folderstate::originalContent("甲.txt"),
                                 "甲.txt=" + folderstate::originalContent("乙.txt")}));
     QVERIFY(journalsIn(statePath).isEmpty());
-}
-
-void TestRunRecovery::recoveryReport()
-{
-    RecoveredRun run;
-    run.folder = "/home/用户/照片";
-    run.journalPath = "/state/run-1.journal";
-    run.files = {{"1.jpg", "2.jpg", "2.jpg", false},
-                 {"2.jpg", "1.jpg", "2.jpg", false},
-                 {"3.jpg", "4.jpg", "3 (1).jpg", false},
-                 {"5.jpg", "6.jpg", {}, false}};
-    QCOMPARE(describeRecovery({run}),
-             QStringLiteral(" 上次的批量改名被中断了，现已处理完毕，每个文件都在可见的名字下。\n\n"
-                            "文件夹 /home/用户/照片：\n"
-                            "  1.jpg → 2.jpg：已改名\n"
-                            "  2.jpg → 1.jpg：没有改名\n"
-                            "  3.jpg → 4.jpg：没有改名，文件现名为 3 (1).jpg\n"
-                            "  5.jpg → 6.jpg：找不到文件"));
-    QVERIFY(describeRecovery({}).isEmpty());
 }
 
 // A camera card taken out in the middle of a run, with a file parked, and

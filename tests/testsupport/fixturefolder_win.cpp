@@ -4,8 +4,8 @@
 // listing and the rename exactly the names the system has.
 #include "fixturefolder.h"
 
-#include "platform/nativename.h"
-#include "platform/nativename_win.h"
+#include "platform/files/nativename.h"
+#include "platform/files/nativename_win.h"
 
 #include <QDir>
 

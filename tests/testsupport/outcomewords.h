@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "renamethem/renamerun.h"
+#include "renamethem/run/renamerun.h"
 
 #include <QByteArray>
 

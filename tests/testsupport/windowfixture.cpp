@@ -2,7 +2,7 @@
 #include "windowfixture.h"
 
 #include "main/shareddata.h"
-#include "platform/application.h"
+#include "platform/controls/application.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "main/programwindows.h"
-#include "platform/messagebox.h"
+#include "platform/controls/messagebox.h"
 #include "testsupport/fixturefolder.h"
 
 #include <QList>

@@ -17,11 +17,11 @@
 //   QUILLOX_TORTURE_BATCHES=100000   how many batches (2000 unless set)
 //   QUILLOX_TORTURE_FIRST_SEED=N     the seed of the first batch (1 unless set)
 //   QUILLOX_TORTURE_SEED=N           replays that one batch and prints its story
-#include "platform/filesystem.h"
-#include "platform/nativename.h"
-#include "renamethem/newname.h"
-#include "renamethem/renamerun.h"
-#include "renamethem/runreport.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/nativename.h"
+#include "renamethem/run/newname.h"
+#include "renamethem/run/renamerun.h"
+#include "renamethem/run/runreport.h"
 #include "testsupport/fixturefolder.h"
 #include "testsupport/outcomewords.h"
 

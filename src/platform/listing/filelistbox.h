@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/text/namecollator.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+class WorkerPool;
+
+// The hidden file list: it holds a folder and a pattern and lists the folder's
+// ordinary files that the pattern matches, in the locale's order.
+//
+// The pattern is a list of wildcard patterns separated by ";"; an empty piece
+// finds nothing. A pattern with a folder part is searched in that folder. A
+// file that several patterns match is listed once for each, in adjacent places.
+class FileListBox
+{
+public:
+    // Starts on the process's current folder with the pattern "*.*".
+    explicit FileListBox(const QLocale &locale = QLocale::system());
+
+    QByteArray directory() const { return m_directory; }
+    // Nothing happens when the folder is the same one (compared as the
+    // system compares names). Otherwise the folder is made the process's
+    // current folder, the directory becomes the current folder as the system
+    // reports it (the previous one when the system refuses), and the listing
+    // is read again.
+    void setDirectory(const QByteArray &folder);
+
+    QString mask() const { return m_mask; }
+    // Reads the listing again when the pattern differs (letter case counts).
+    void setMask(const QString &mask);
+
+    // Reads the listing again.
+    void update();
+    // How many times the listing has been read.
+    quint64 readings() const { return m_readings; }
+
+    qsizetype count() const { return m_items.size(); }
+    const QList<ListedName> &items() const { return m_items; }
+
+    void setLocale(const QLocale &locale);
+
+    // The threads that share out the reading of a large folder: the
+    // program's shared ones unless set (to one that outlives this list).
+    void setWorkers(const WorkerPool *workers) { m_workers = workers; }
+
+    // Told `true` once a reading has found more than `busyThreshold` names,
+    // and `false` when that reading ends.
+    using BusyHook = std::function<void(bool busy)>;
+    void setBusyHook(BusyHook hook) { m_busyHook = std::move(hook); }
+    static constexpr qsizetype busyThreshold = 100;
+
+private:
+    QByteArray m_directory;
+    QString m_mask = QStringLiteral("*.*");
+    QList<ListedName> m_items;
+    NameCollator m_collator;
+    BusyHook m_busyHook;
+    quint64 m_readings = 0;
+    const WorkerPool *m_workers = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,467 @@
+// SPDX-License-Identifier: MIT
+#include "runrecovery.h"
+
+#include "runjournal.h"
+#include "temporarynames.h"
+
+#include "platform/files/filerename.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/foldertraits.h"
+#include "platform/files/lockedfile.h"
+#include "platform/files/nativename.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace {
+
+using platform::EntryIdentity;
+
+constexpr QByteArrayView journalMagic = "quillox-journal 1\n";
+
+// How far a file system's clock for last writes may lag the program's:
+// FAT keeps them in steps of two seconds.
+constexpr qint64 timeSlack = 2;
+
+// How many of a file's "stem (n).ext" names are looked at for a way back the
+// journal could not record.
+constexpr int numberedNamesLookedAt = 20;
+
+// Whether the folder at the journal's path is the folder the run was on,
+// by its number, where the number outlasts a new mount of the disk or the
+// disk has not been mounted again since (the same device); a device number
+// alone changes with the port a disk is put in. (A folder's birth time is
+// no help: some systems report the last change of its names as such.)
+bool isTheRunsFolder(const JournalContents &contents, const EntryIdentity &now)
+{
+    if (now.kind != EntryIdentity::Kind::Folder)
+        return false;
+    if (!contents.place)
+        return true;
+    const EntryIdentity &then = *contents.place;
+    switch (contents.placeNumbers) {
+    case JournalContents::Numbers::Fleeting:
+        return true;
+    case JournalContents::Numbers::WhileMounted:
+        return now.device != then.device || now.number == then.number;
+    case JournalContents::Numbers::OutlastMounts:
+        break;
+    }
+    return now.number == then.number;
+}
+
+// Tells whether a name of the folder holds the file an entry's old name
+// held when it was chosen. Numbers are trusted while the disk is mounted as
+// it was (the same device) on a file system whose numbers last; elsewhere
+// the kind, size and last write in seconds tell.
+class FileMatcher
+{
+public:
+    FileMatcher(const JournalContents &contents, const EntryIdentity &folderNow, bool lastingNumbers)
+        : m_byNumber(lastingNumbers && contents.place && contents.place->device == folderNow.device)
+    {
+    }
+
+    bool matches(const EntryIdentity &now, const EntryIdentity &chosen) const
+    {
+        if (!now.isMovable() || now.kind != chosen.kind)
+            return false;
+        if (m_byNumber)
+            return platform::isSameFile(now, chosen, true);
+        return now.size == chosen.size && now.modifiedSeconds == chosen.modifiedSeconds;
+    }
+
+private:
+    bool m_byNumber;
+};
+
+// What a journal and the folder say about one run, and what is done by them.
+class Recovery
+{
+public:
+    Recovery(const JournalContents &contents, RunJournal &journal, const FileMatcher &matcher,
+             const std::function<void(const RenameStep &)> &afterStep)
+        : m_contents(contents)
+        , m_plan(withNamesFromSteps(contents))
+        , m_journal(journal)
+        , m_matcher(matcher)
+        , m_afterStep(afterStep)
+        , m_at(contents.plan.size())
+        , m_lastingNumbers(platform::folderTraits(contents.folder, {}).lastingNumbers)
+    {
+    }
+
+    RecoveredRun run()
+    {
+        RecoveredRun run;
+        run.folder = m_contents.folder;
+        run.journalPath = m_journal.path();
+        locateFiles();
+        removeLeftovers();
+        dropSecondTemporaryNames();
+        putBackParkedFiles();
+        takeTheFoldersSpelling();
+
+        QList<qsizetype> reported;
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const RenamePlanEntry &entry = m_plan.at(k);
+            if (entry.oldName.isEmpty() || isListedEarlier(k, reported))
+                continue;
+            reported.append(k);
+            RecoveredFile file{entry.oldName, entry.newName, m_at.at(k), false, false};
+            file.hidden = !file.nowAt.isEmpty() && isTemporaryName(file.nowAt);
+            file.unseen = file.nowAt.isEmpty() && mayBeParked(k);
+            run.journalKept = run.journalKept || file.hidden || file.unseen;
+            run.files.append(file);
+        }
+        run.journalKept = run.journalKept || m_leftoverStays;
+        run.changedNow = m_changed;
+        return run;
+    }
+
+private:
+    // An entry whose line could not be read is known by its steps alone:
+    // its old name is where its first step took it from, its new name where
+    // a rename took it.
+    static QList<RenamePlanEntry> withNamesFromSteps(const JournalContents &contents)
+    {
+        QList<RenamePlanEntry> plan = contents.plan;
+        for (const JournalStep &record : contents.steps) {
+            RenamePlanEntry &entry = plan[record.step.entry];
+            if (entry.file.kind != EntryIdentity::Kind::None)
+                continue;
+            if (entry.oldName.isEmpty())
+                entry.oldName = record.step.from;
+            if (record.step.kind == RenameStep::Kind::Rename && !isTemporaryName(record.step.to))
+                entry.newName = record.step.to;
+        }
+        return plan;
+    }
+
+    QByteArray pathOf(const QByteArray &name) const { return platform::joinPath(m_contents.folder, name); }
+
+    bool holds(qsizetype k, const QByteArray &name) const
+    {
+        if (name.isEmpty())
+            return false;
+        const EntryIdentity &chosen = m_plan.at(k).file;
+        // Unknown: a file of the run's own temporary names is its own.
+        if (chosen.kind == EntryIdentity::Kind::None)
+            return isTemporaryName(name) && platform::identityOf(pathOf(name)).isMovable();
+        return m_matcher.matches(platform::identityOf(pathOf(name)), chosen);
+    }
+
+    // The same file listed twice is one file; the first entry tells of it.
+    bool isListedEarlier(qsizetype k, const QList<qsizetype> &earlier) const
+    {
+        for (const qsizetype j : earlier) {
+            if (m_plan.at(j).oldName == m_plan.at(k).oldName)
+                return true;
+        }
+        return false;
+    }
+
+    bool isLocated(const QByteArray &name) const { return m_at.contains(name); }
+
+    // Where the folder does not mind letter case, a name is found under
+    // another spelling too: each file's name as the folder spells it.
+    void takeTheFoldersSpelling()
+    {
+        QHash<QByteArray, QList<QByteArray>> spellings;
+        for (const QByteArray &listed : platform::listOrdinaryFiles(m_contents.folder))
+            spellings[platform::caseFolded(listed)].append(listed);
+        for (QByteArray &at : m_at) {
+            const QList<QByteArray> listed = spellings.value(platform::caseFolded(at));
+            if (!at.isEmpty() && listed.size() == 1 && !listed.contains(at))
+                at = listed.first();
+        }
+    }
+
+    // Every name the run may have given entry k's file: first where the
+    // journal says its last step that happened put it; then where its own
+    // steps took it, the last first, before its old and new names (on a file
+    // system that tells files apart by size and time alone, another file of
+    // the batch may be found under those); last, where a way back took it
+    // while the journal could not be written.
+    QList<QByteArray> namesOf(qsizetype k) const
+    {
+        const RenamePlanEntry &entry = m_plan.at(k);
+        QByteArray recorded = entry.oldName;
+        for (const JournalStep &record : m_contents.steps) {
+            if (record.step.entry == k && record.outcome == JournalStep::Outcome::Done)
+                recorded = record.step.to;
+        }
+        QList<QByteArray> names{recorded};
+        for (qsizetype i = m_contents.steps.size() - 1; i >= 0; --i) {
+            const RenameStep &step = m_contents.steps.at(i).step;
+            if (step.entry == k)
+                names << step.to << step.from;
+        }
+        names << entry.oldName << entry.newName;
+        for (int n = 1; n <= numberedNamesLookedAt; ++n)
+            names << numberedName(entry.oldName, n);
+        return names;
+    }
+
+    void locateFiles()
+    {
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            for (const QByteArray &name : namesOf(k)) {
+                // A name found for another file is that file's, unless it is
+                // the same file listed twice.
+                const qsizetype other = m_at.indexOf(name);
+                if (other >= 0 && m_plan.at(other).oldName != m_plan.at(k).oldName)
+                    continue;
+                if (holds(k, name)) {
+                    m_at[k] = name;
+                    break;
+                }
+            }
+        }
+    }
+
+    // A file found under a temporary name that has a visible name of the run
+    // as well (a way back cut short between its second link and the removal
+    // of the first, while the journal could not say so): the temporary name
+    // is the run's own and goes.
+    void dropSecondTemporaryNames()
+    {
+        if (!m_lastingNumbers)
+            return; // there the run makes no second links
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const QByteArray parked = m_at.at(k);
+            if (parked.isEmpty() || !isTemporaryName(parked))
+                continue;
+            const EntryIdentity file = platform::identityOf(pathOf(parked));
+            for (const QByteArray &name : namesOf(k)) {
+                if (name == parked || isTemporaryName(name) || (isLocated(name) && m_at.indexOf(name) != k))
+                    continue;
+                if (platform::isSameFile(platform::identityOf(pathOf(name)), file, true)) {
+                    removeLeftover(parked);
+                    for (QByteArray &at : m_at) {
+                        if (at == parked)
+                            at = name;
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    bool mayBeParked(qsizetype k) const
+    {
+        for (const JournalStep &record : m_contents.steps) {
+            if (record.step.entry == k && record.step.kind == RenameStep::Kind::Park
+                && record.outcome != JournalStep::Outcome::Failed)
+                return true;
+        }
+        return false;
+    }
+
+    void removeLeftover(const QByteArray &name)
+    {
+        if (platform::removeName(pathOf(name)))
+            m_changed = true;
+        else
+            m_leftoverStays = true;
+    }
+
+    // What a step cut short (or one that failed and could not clean up, or
+    // one whose end the folder lost) made on its way: its target as a second name of the file, or an empty
+    // placeholder there. The journal said so before the step made it, when
+    // the target was free.
+    void removeLeftovers()
+    {
+        for (const JournalStep &record : m_contents.steps) {
+            // Also after a step the journal says happened: where the folder's
+            // changes are not made to last (a file system without a sync of
+            // its folders), the step's last call may be lost while its record
+            // is not.
+            if (record.making == JournalStep::Making::Nothing)
+                continue;
+            const qsizetype k = record.step.entry;
+            const QByteArray &from = record.step.from;
+            const QByteArray &to = record.step.to;
+            const EntryIdentity atTo = platform::identityOf(pathOf(to));
+            if (record.making == JournalStep::Making::Link) {
+                const EntryIdentity atFrom = platform::identityOf(pathOf(from));
+                if (!atFrom.isMovable() || !platform::isSameFile(atFrom, atTo, true))
+                    continue;
+                // Cut between the second name and the removal of the first: a
+                // file leaving a temporary name keeps its target; any other
+                // step is undone.
+                const bool keepTarget = record.step.kind != RenameStep::Kind::Park && isTemporaryName(from);
+                const QByteArray &extra = keepTarget ? from : to;
+                removeLeftover(extra);
+                if (m_at.at(k) == extra)
+                    m_at[k] = keepTarget ? to : from;
+            } else if (atTo.kind == EntryIdentity::Kind::File && atTo.size == 0 && !isLocated(to)
+                       && !m_at.at(k).isEmpty() && atTo.modifiedSeconds >= record.makingSince - timeSlack) {
+                // Made no earlier than the step said it would make it: an
+                // empty file that was given the name later, and had been
+                // written before, is someone else's.
+                removeLeftover(to);
+            }
+        }
+    }
+
+    void putBackParkedFiles()
+    {
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const QByteArray parked = m_at.at(k);
+            if (parked.isEmpty() || !isTemporaryName(parked) || m_at.indexOf(parked) != k)
+                continue;
+            const RenamePlanEntry &entry = m_plan.at(k);
+            const PutBackResult result = putBack(parked, entry.oldName, entry.newName, [&](const QByteArray &to) {
+                const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
+                m_journal.stepStarting(step);
+                const platform::RenameObserver record = m_journal.observer();
+                // Making the file visible comes first: where the journal can't
+                // be written, the way back goes on without it, by a second link
+                // but not by a placeholder, which only its record tells apart.
+                const platform::RenameError error = platform::renameNoReplace(
+                    pathOf(parked), pathOf(to),
+                    [&record](platform::RenameStage stage) {
+                        return record(stage) || stage == platform::RenameStage::WillLink;
+                    },
+                    m_lastingNumbers);
+                if (error == platform::RenameError::None)
+                    platform::syncFolder(m_contents.folder);
+                if (m_afterStep)
+                    m_afterStep(step);
+                m_journal.stepEnded(error == platform::RenameError::None);
+                return error;
+            });
+            if (result.kind == PutBackResult::Kind::Stuck)
+                continue;
+            m_changed = true;
+            // Every entry that listed this file follows it.
+            for (QByteArray &at : m_at) {
+                if (at == parked)
+                    at = result.name;
+            }
+        }
+    }
+
+    const JournalContents &m_contents;
+    QList<RenamePlanEntry> m_plan;
+    RunJournal &m_journal;
+    const FileMatcher &m_matcher;
+    const std::function<void(const RenameStep &)> &m_afterStep;
+    QList<QByteArray> m_at; // each entry's file now; empty when not found
+    bool m_lastingNumbers;
+    bool m_changed = false;
+    bool m_leftoverStays = false;
+};
+
+// The files of a run that may be under a temporary name, for a run whose
+// folder is out of reach: where they are can't be seen.
+QList<RecoveredFile> filesMaybeHidden(const JournalContents &contents)
+{
+    QList<RecoveredFile> files;
+    QList<QByteArray> parkedAt(contents.plan.size());
+    for (const JournalStep &record : contents.steps) {
+        const qsizetype k = record.step.entry;
+        if (record.step.kind == RenameStep::Kind::Park && record.outcome != JournalStep::Outcome::Failed)
+            parkedAt[k] = record.step.to;
+        else if (record.outcome == JournalStep::Outcome::Done)
+            parkedAt[k].clear();
+    }
+    for (qsizetype k = 0; k < contents.plan.size(); ++k) {
+        const RenamePlanEntry &entry = contents.plan.at(k);
+        if (!parkedAt.at(k).isEmpty())
+            files.append({entry.oldName, entry.newName, parkedAt.at(k), true, false});
+    }
+    return files;
+}
+
+// Whether `data` is what a journal's maker writes before its first whole
+// record: nothing, or the start of the first line.
+bool isJournalWithoutRecords(const QByteArray &data)
+{
+    return data.size() <= journalMagic.size() && journalMagic.startsWith(data);
+}
+
+std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
+                                       const std::function<void(const RenameStep &)> &afterStep)
+{
+    RecoveredRun run;
+    run.journalPath = file.path();
+    const QByteArray data = file.readAll();
+    const JournalContents contents = readJournal(data);
+    if (!contents.isJournal && !isJournalWithoutRecords(data)) {
+        file.release(); // not one of ours
+        return std::nullopt;
+    }
+    run.folder = contents.folder;
+    // A journal is refused as a whole for a single name that breaks the
+    // rules, even where no step of it could be read: its steps may have moved
+    // files.
+    const bool refused = contents.breaksRules || (contents.complete && contents.folder.isEmpty());
+    if (!contents.isJournal || !contents.complete || (contents.steps.isEmpty() && !refused)) {
+        // The run ended before it moved anything.
+        if (file.remove())
+            return std::nullopt;
+        run.journalStuck = true;
+        return run;
+    }
+    if (refused) {
+        run.journalRefused = true;
+        run.journalKept = true;
+        file.release();
+        return run;
+    }
+
+    RunJournal journal(std::move(file), contents.steps.last().number);
+    run.journalPath = journal.path();
+    const EntryIdentity folderNow = platform::identityOf(contents.folder);
+    if (!isTheRunsFolder(contents, folderNow)) {
+        run.folderMissing = true;
+        run.otherFolder = folderNow.kind != EntryIdentity::Kind::None;
+        run.files = filesMaybeHidden(contents);
+        run.journalKept = true;
+        journal.close(true);
+        return run;
+    }
+    const FileMatcher matcher(contents, folderNow, platform::folderTraits(contents.folder, {}).lastingNumbers);
+    Recovery recovery(contents, journal, matcher, afterStep);
+    run = recovery.run();
+    if (!run.journalKept)
+        run.journalStuck = !journal.close(false);
+    else
+        journal.close(true);
+    return run;
+}
+
+} // namespace
+
+QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder,
+                                           const std::function<void(const RenameStep &)> &afterStep)
+{
+    QList<RecoveredRun> runs;
+    if (stateFolder.isEmpty())
+        return runs;
+    platform::removeAbandonedDrafts(stateFolder);
+    for (const QByteArray &name : platform::listOrdinaryFiles(stateFolder)) {
+        if (!name.startsWith("run-") || !name.endsWith(".journal"))
+            continue;
+        const QByteArray path = platform::joinPath(stateFolder, name);
+        bool unreadable = false;
+        platform::LockedFile file = platform::LockedFile::takeOver(path, &unreadable);
+        if (!file.isValid()) {
+            // Held: its run lives, or has just finished.
+            if (unreadable) {
+                RecoveredRun run;
+                run.journalPath = path;
+                run.journalUnreadable = true;
+                run.journalKept = true;
+                runs.append(run);
+            }
+            continue;
+        }
+        if (std::optional<RecoveredRun> run = recoverRun(std::move(file), afterStep))
+            runs.append(*run);
+    }
+    return runs;
+}
