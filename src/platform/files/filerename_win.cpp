@@ -3,6 +3,7 @@
 
 #include "filecalls.h"
 #include "nativename_win.h"
+#include "systempath_win.h"
 
 #include <windows.h>
 
@@ -30,7 +31,7 @@ bool folderOfExists(const QByteArray &path)
     const qsizetype separator = lastSeparator(path);
     if (separator < 0)
         return true;
-    const DWORD attributes = ::GetFileAttributesW(toWide(path.first(separator + 1)).c_str());
+    const DWORD attributes = ::GetFileAttributesW(toSystemPath(path.first(separator + 1)).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -108,13 +109,13 @@ std::uint64_t fileNumber(const FILE_ID_128 &id)
 
 bool entryExists(const QByteArray &path)
 {
-    return ::GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(toSystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool removeName(const QByteArray &path)
 {
     const FileFault fault = fileCallStarting(FileCall::Unlink, path);
-    const bool removed = fault == FileFault::None && ::DeleteFileW(toWide(path).c_str());
+    const bool removed = fault == FileFault::None && ::DeleteFileW(toSystemPath(path).c_str());
     fileCallMade(FileCall::Unlink, !removed, path);
     return removed;
 }
@@ -125,7 +126,7 @@ EntryIdentity identityOf(const QByteArray &path)
     // Nothing but the attributes is asked for, so that a file another
     // program holds without sharing is still seen; a link is looked at
     // itself.
-    const HANDLE file = ::CreateFileW(toWide(path).c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE file = ::CreateFileW(toSystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -172,7 +173,8 @@ RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath
     // A change of letter case alone is allowed: the target is the file
     // itself.
     const FileFault fault = fileCallStarting(FileCall::Rename, fromPath, toPath);
-    const bool moved = fault == FileFault::None && ::MoveFileExW(toWide(fromPath).c_str(), toWide(toPath).c_str(), 0);
+    const bool moved
+        = fault == FileFault::None && ::MoveFileExW(toSystemPath(fromPath).c_str(), toSystemPath(toPath).c_str(), 0);
     const DWORD error = fault != FileFault::None ? DWORD(ERROR_ACCESS_DENIED) : ::GetLastError();
     fileCallMade(FileCall::Rename, !moved, fromPath, toPath);
     return moved ? RenameError::None : errorFor(error, fromPath, toPath);

@@ -2,7 +2,9 @@
 #include "filesystem.h"
 
 #include "findfiles_win.h"
+#include "nativename.h"
 #include "nativename_win.h"
+#include "systempath_win.h"
 
 #include <windows.h>
 
@@ -57,9 +59,9 @@ FileStat statWide(const std::wstring &path)
 
 constexpr DWORD hiddenOrSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-std::wstring entryPath(const QByteArray &folder, const wchar_t *name)
+std::wstring entryPath(const QByteArray &folder, const QByteArray &name)
 {
-    return folder.isEmpty() ? std::wstring(name) : toWide(folder) + L'\\' + name;
+    return toSystemPath(folder.isEmpty() ? name : joinPath(folder, name));
 }
 
 // The rules of the user's time zone for a year (daylight saving time has
@@ -93,7 +95,7 @@ const TIME_ZONE_INFORMATION *zoneRulesOf(WORD year)
 
 FileStat statFile(const QByteArray &path)
 {
-    return statWide(toWide(path));
+    return statWide(toSystemPath(path));
 }
 
 OpenFolder::OpenFolder(const QByteArray &folder)
@@ -105,7 +107,7 @@ OpenFolder::~OpenFolder() = default;
 
 FileStat OpenFolder::stat(const QByteArray &name) const
 {
-    return statWide(entryPath(m_folder, toWide(name).c_str()));
+    return statWide(entryPath(m_folder, name));
 }
 
 void readOrdinaryFiles(const QByteArray &folder, const ListingVisitor &found)
@@ -116,7 +118,7 @@ void readOrdinaryFiles(const QByteArray &folder, const ListingVisitor &found)
         // A symbolic link is listed with its own size and time: the file it
         // leads to tells them, and a link that leads nowhere is left out.
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK) {
-            const FileStat target = statThroughLink(entryPath(folder, entry.cFileName));
+            const FileStat target = statThroughLink(entryPath(folder, fromWide(entry.cFileName)));
             if (target.found && target.regular)
                 found(fromWide(entry.cFileName), target);
             return;
@@ -146,6 +148,11 @@ QList<QByteArray> listSubfolders(const QByteArray &folder)
 
 bool setCurrentFolder(const QByteArray &folder)
 {
+    // The one path handed over as it is: "\\?\" does not lift the limit of
+    // the current folder (258 units). Past it the system takes a folder only
+    // from a program whose manifest says it is long-path aware, on Windows
+    // 10 1607 or later with long paths enabled (LongPathsEnabled); elsewhere
+    // it refuses, as it refuses a folder that can't be entered.
     return ::SetCurrentDirectoryW(toWide(folder).c_str());
 }
 
@@ -164,7 +171,7 @@ QByteArray currentFolder()
 
 bool folderExists(const QByteArray &folder)
 {
-    const DWORD attributes = ::GetFileAttributesW(toWide(folder).c_str());
+    const DWORD attributes = ::GetFileAttributesW(toSystemPath(folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -174,10 +181,8 @@ QByteArray currentFolderOnVolume(const QByteArray &volume)
     // last used on it, else its root.
     if (volume.size() < 2 || volume.at(1) != ':')
         return volume;
-    const std::wstring designator = toWide(volume.first(2));
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = ::GetFullPathNameW(designator.c_str(), MAX_PATH, buffer, nullptr);
-    return length > 0 && length < MAX_PATH ? fromWide(std::wstring_view(buffer, length)) : volume;
+    const std::wstring folder = fullPathName(toWide(volume.first(2)));
+    return folder.empty() ? volume : fromWide(folder);
 }
 
 std::optional<LocalTime> toLocalTime(qint64 secondsSinceEpoch)

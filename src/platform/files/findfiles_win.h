@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nativename_win.h"
+#include "systempath_win.h"
 
 #include <QByteArray>
 
@@ -18,7 +19,7 @@ void forEachFolderEntry(const QByteArray &folder, Visit visit)
     // "D:" stands for the folder the process uses on drive D, "D:\" for its root.
     const bool endsInSeparator
         = !folder.isEmpty() && (folder.back() == '\\' || folder.back() == '/' || folder.back() == ':');
-    const std::wstring pattern = toWide(folder) + (folder.isEmpty() || endsInSeparator ? L"*" : L"\\*");
+    const std::wstring pattern = toSystemPath(folder + (folder.isEmpty() || endsInSeparator ? "*" : "\\*"));
     WIN32_FIND_DATAW entry = {};
     const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                              FIND_FIRST_EX_LARGE_FETCH);

@@ -4,11 +4,15 @@
 #include "filecalls.h"
 #include "nativename.h"
 #include "nativename_win.h"
+#include "systempath_win.h"
 
 #include <windows.h>
 
 #include <io.h>
 #include <shlobj.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -30,16 +34,16 @@ QString systemError(DWORD error)
     return message;
 }
 
-bool makeFolders(const std::wstring &folder)
+bool makeFolders(const QByteArray &folder)
 {
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    const std::wstring path = toSystemPath(folder);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return attributes & FILE_ATTRIBUTE_DIRECTORY;
-    const size_t separator = folder.find_last_of(L"\\/");
-    if (separator != std::wstring::npos && separator > 0 && folder[separator - 1] != L':'
-        && !makeFolders(folder.substr(0, separator)))
+    const qsizetype separator = std::max(folder.lastIndexOf('\\'), folder.lastIndexOf('/'));
+    if (separator > 0 && folder.at(separator - 1) != ':' && !makeFolders(folder.first(separator)))
         return false;
-    return ::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+    return ::CreateDirectoryW(path.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 // The handle goes into a file descriptor of the C library, which closes
@@ -88,7 +92,7 @@ LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, 
                               QString *error)
 {
     LockedFile file;
-    if (!makeFolders(toWide(folder))) {
+    if (!makeFolders(folder)) {
         if (error)
             *error = systemError(::GetLastError());
         return file;
@@ -99,8 +103,8 @@ LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, 
     const QByteArray path = joinPath(folder, name);
     const FileFault fault = fileCallStarting(FileCall::Create, path);
     const HANDLE handle = fault != FileFault::None ? INVALID_HANDLE_VALUE
-                                                   : ::CreateFileW(toWide(path).c_str(), heldAccess, othersMay, nullptr,
-                                                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                                   : ::CreateFileW(toSystemPath(path).c_str(), heldAccess, othersMay,
+                                                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD why = fault != FileFault::None ? errorFor(fault) : ::GetLastError();
     fileCallMade(FileCall::Create, handle == INVALID_HANDLE_VALUE, path);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -129,7 +133,7 @@ LockedFile LockedFile::takeOver(const QByteArray &path, bool *unreadable)
     // being deleted: a file this opens is still under its name. A file that
     // can't be written (a read-only folder, another user's file) is held for
     // reading: that too is refused while its holder writes it.
-    const std::wstring wide = toWide(path);
+    const std::wstring wide = toSystemPath(path);
     bool writable = true;
     HANDLE handle = ::CreateFileW(wide.c_str(), heldAccess, othersMay, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -249,10 +253,14 @@ bool syncFolder(const QByteArray &)
 QByteArray stateFolder(const QByteArray &program)
 {
     // %LOCALAPPDATA%, as every process has it; else where the shell keeps it.
-    wchar_t value[MAX_PATH + 1];
-    const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", value, MAX_PATH + 1);
-    if (length > 2 && length <= MAX_PATH && (value[1] == L':' || (value[0] == L'\\' && value[1] == L'\\')))
-        return joinPath(fromWide(std::wstring_view(value, length)), program);
+    std::vector<wchar_t> value(MAX_PATH);
+    DWORD length = 0;
+    // Too small a buffer is answered with the size it needs, the ending zero
+    // included.
+    while ((length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), DWORD(value.size()))) >= value.size())
+        value.resize(length);
+    if (length > 2 && (value[1] == L':' || (value[0] == L'\\' && value[1] == L'\\')))
+        return joinPath(fromWide(std::wstring_view(value.data(), length)), program);
     wchar_t *folder = nullptr;
     QByteArray found;
     if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder)))

@@ -3,6 +3,7 @@
 
 #include "driveletters.h"
 #include "nativename_win.h"
+#include "systempath_win.h"
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -40,9 +42,10 @@ QString labelOf(const Drive &drive)
     // a disc.
     DWORD previousMode = 0;
     ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
+    // Not a path: a label, MAX_PATH + 1 at most.
     wchar_t label[MAX_PATH + 1] = {};
-    const bool read = ::GetVolumeInformationW(toWide(drive.root).c_str(), label, MAX_PATH + 1, nullptr, nullptr,
-                                              nullptr, nullptr, 0);
+    const bool read = ::GetVolumeInformationW(toSystemPath(drive.root).c_str(), label, DWORD(std::size(label)), nullptr,
+                                              nullptr, nullptr, nullptr, 0);
     ::SetThreadErrorMode(previousMode, nullptr);
     return read ? QString::fromWCharArray(label) : QString();
 }
@@ -50,11 +53,17 @@ QString labelOf(const Drive &drive)
 QString remoteNameOf(const Drive &drive)
 {
     const std::wstring designator = toWide(drive.root.first(2));
-    wchar_t remote[MAX_PATH + 1] = {};
-    DWORD length = MAX_PATH + 1;
-    if (::WNetGetConnectionW(designator.c_str(), remote, &length) != NO_ERROR)
-        return {};
-    return QString::fromWCharArray(remote);
+    std::vector<wchar_t> remote(MAX_PATH);
+    // Too small a buffer is answered with the size it needs.
+    for (;;) {
+        DWORD length = DWORD(remote.size());
+        const DWORD result = ::WNetGetConnectionW(designator.c_str(), remote.data(), &length);
+        if (result == NO_ERROR)
+            return QString::fromWCharArray(remote.data());
+        if (result != ERROR_MORE_DATA || length <= remote.size())
+            return {};
+        remote.resize(length);
+    }
 }
 
 } // namespace
