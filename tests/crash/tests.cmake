@@ -21,3 +21,10 @@ endif()
 # Unix only: the runs are child processes made with fork(), driven through
 # pipes and killed with SIGKILL.
 quillox_add_test(tst_twoprograms SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_twoprograms.cpp UNIX_ONLY)
+
+# The rename run ended by TerminateProcess before and after each of its
+# steps, then recovered. Windows only: the test starts itself again as the
+# child and ends it with QProcess::kill(); Unix has tst_runcrash.
+if(WIN32)
+    quillox_add_test(tst_runcrash_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runcrash_win.cpp)
+endif()
