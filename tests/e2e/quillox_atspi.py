@@ -341,6 +341,20 @@ def click(acc, button=1, double=False):
     pyatspi.Registry.generateMouseEvent(x, y, kind)
 
 
+def double_click_until(acc, condition, what, tries=3):
+    """Double-clicks `acc` until `condition` holds. On a machine under heavy
+    load the accessibility bus may deliver the two clicks of a double click
+    too far apart for the program to take them as one: the double click is
+    then made again, a few times at most."""
+    for attempt in range(tries):
+        click(acc, double=True)
+        try:
+            return wait_for(condition, what, timeout=TIMEOUT if attempt == tries - 1 else 10)
+        except WaitTimeout:
+            if attempt == tries - 1:
+                raise
+
+
 # -- pictures ---------------------------------------------------------------
 
 def screenshot(name, acc=None, folder=None):

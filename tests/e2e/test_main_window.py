@@ -8,7 +8,7 @@ import time
 import unittest
 
 from quillox_atspi import (
-    ABOUT_TITLE, MAIN_TITLE, Key, Mod, QuilloxCase, Quillox, chord, children, click, extents, find,
+    ABOUT_TITLE, MAIN_TITLE, Key, Mod, QuilloxCase, Quillox, chord, children, click, double_click_until, extents, find,
     find_all, is_focused, is_gone, is_showing, key, labelled_field, list_items, menu_item, press,
     pyatspi, editable_text, replace_text, select_rows, table_headers, table_rows, text_of, text_state,
     screen_size, tool_button, wait_active, wait_for,
@@ -119,8 +119,7 @@ class MainWindowTest(QuilloxCase):
 
         # A double click opens the sub-folder.
         sub = next(i for i in children(pane) if i.name == "sub")
-        click(sub, double=True)
-        self.wait_names(["inner.txt"])
+        double_click_until(sub, lambda: self.names_shown() == ["inner.txt"], "the main list to show ['inner.txt']")
         self.assertEqual(table_rows(self.file_list), [["inner.txt", ".txt", "3 KB", date_text(SUMMER)]])
         wait_for(lambda: list_items(pane)[-1] == "sub", "the folder pane to end with the opened folder")
         self.shot("folder-opened")
