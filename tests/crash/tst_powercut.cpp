@@ -31,6 +31,7 @@
 // a cut may leave any of the folder's changes, and the journal may say a
 // step was done that the folder has lost. Only where the journal is gone
 // as well is such a state beyond what any start can mend, and left out.
+#include "crashplan.h"
 #include "platform/files/filecalls.h"
 #include "platform/files/nativename.h"
 #include "platform/listing/filelistbox.h"
@@ -60,25 +61,6 @@
 
 namespace {
 
-struct CrashPlan
-{
-    QList<QByteArray> files;   // in the batch, each holding "was <name>"
-    QList<QByteArray> outside; // in the folder, not in the batch
-    QList<QByteArray> plan;    // "old > new", in run order
-    bool caseInsensitive = false;
-};
-
-CrashPlan crashPlan(const QList<QByteArray> &files, const QList<QByteArray> &outside, const QList<QByteArray> &plan,
-                    bool caseInsensitive = false)
-{
-    CrashPlan crash;
-    crash.files = files;
-    crash.outside = outside;
-    crash.plan = plan;
-    crash.caseInsensitive = caseInsensitive;
-    return crash;
-}
-
 QList<std::pair<QByteArray, QByteArray>> namesOf(const CrashPlan &crash)
 {
     QList<std::pair<QByteArray, QByteArray>> names;
@@ -87,30 +69,6 @@ QList<std::pair<QByteArray, QByteArray>> namesOf(const CrashPlan &crash)
         names.append({line.first(arrow), line.sliced(arrow + 3)});
     }
     return names;
-}
-
-QList<RenamePlanEntry> planIn(const QByteArray &folder, const CrashPlan &crash)
-{
-    QList<RenamePlanEntry> entries;
-    for (const auto &[oldName, newName] : namesOf(crash))
-        entries.append({oldName, newName, identifyFiles(folder, {oldName}).first()});
-    return entries;
-}
-
-platform::FolderTraits traitsOf(const CrashPlan &crash)
-{
-    platform::FolderTraits traits;
-    traits.caseInsensitive = crash.caseInsensitive;
-    return traits;
-}
-
-bool fillFolder(FixtureFolder &folder, const CrashPlan &crash)
-{
-    for (const QByteArray &name : crash.outside) {
-        if (!folder.addFileWithContent(name, "outside " + name))
-            return false;
-    }
-    return folderstate::fill(folder, crash.files);
 }
 
 CrashPlan chainOf(int count)

@@ -30,6 +30,7 @@
 // One row replays alone, named after the function, as in
 //   tst_runcrash "killedAtEveryCall:random plan, seed N, placeholder"
 // (with the settings that listed it).
+#include "crashplan.h"
 #include "filecallscript.h"
 #include "platform/files/nativename.h"
 #include "platform/listing/filelistbox.h"
@@ -64,53 +65,7 @@
 
 namespace {
 
-struct CrashPlan
-{
-    QList<QByteArray> files;   // in the batch, each holding "was <name>"
-    QList<QByteArray> outside; // in the folder, not in the batch
-    QList<QByteArray> plan;    // "old > new", in run order
-    bool caseInsensitive = false;
-};
-
-CrashPlan crashPlan(const QList<QByteArray> &files, const QList<QByteArray> &outside, const QList<QByteArray> &plan,
-                    bool caseInsensitive = false)
-{
-    CrashPlan crash;
-    crash.files = files;
-    crash.outside = outside;
-    crash.plan = plan;
-    crash.caseInsensitive = caseInsensitive;
-    return crash;
-}
-
 enum class Moment { Before, After };
-
-QList<RenamePlanEntry> planIn(const QByteArray &folder, const CrashPlan &crash)
-{
-    QList<RenamePlanEntry> entries;
-    for (const QByteArray &line : crash.plan) {
-        const qsizetype arrow = line.indexOf(" > ");
-        const QByteArray oldName = line.first(arrow);
-        entries.append({oldName, line.sliced(arrow + 3), identifyFiles(folder, {oldName}).first()});
-    }
-    return entries;
-}
-
-platform::FolderTraits traitsOf(const CrashPlan &crash)
-{
-    platform::FolderTraits traits;
-    traits.caseInsensitive = crash.caseInsensitive;
-    return traits;
-}
-
-bool fillFolder(FixtureFolder &folder, const CrashPlan &crash)
-{
-    for (const QByteArray &name : crash.outside) {
-        if (!folder.addFileWithContent(name, "outside " + name))
-            return false;
-    }
-    return folderstate::fill(folder, crash.files);
-}
 
 // The steps of the whole run, undisturbed.
 int countSteps(const CrashPlan &crash)

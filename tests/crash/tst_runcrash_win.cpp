@@ -16,6 +16,7 @@
 // The child is started as
 //   tst_runcrash_win --child <folder> <state folder> <plan> <step> <before|after>
 // with both folders in hexadecimal (their bytes as the system names them).
+#include "crashplan.h"
 #include "renamethem/run/renamerun.h"
 #include "renamethem/run/runjournal.h"
 #include "renamethem/run/runrecovery.h"
@@ -37,50 +38,22 @@
 
 namespace {
 
-struct CrashPlan
+// The plans, each with its name.
+QList<std::pair<QByteArray, CrashPlan>> crashPlans()
 {
-    QByteArray name;
-    QList<QByteArray> files;   // in the batch, each holding "was <name>"
-    QList<QByteArray> outside; // in the folder, not in the batch
-    QList<QByteArray> plan;    // "old > new", in run order
-};
-
-QList<CrashPlan> crashPlans()
-{
-    CrashPlan chain{"chain of eight", {}, {}, {}};
+    CrashPlan chain;
     for (int i = 1; i <= 8; ++i) {
         chain.files.append("f" + QByteArray::number(i) + ".txt");
         chain.plan.append("f" + QByteArray::number(i) + ".txt > f" + QByteArray::number(i + 1) + ".txt");
     }
     return {
-        {"swap", {"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}},
-        {"cycle of three", {"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"}},
-        chain,
+        {"swap", crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"})},
+        {"cycle of three", crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"})},
+        {"chain of eight", chain},
         {"files outside the batch in the way",
-         {"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"},
-         {"d.txt", "a (1).txt"},
-         {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"}},
+         crashPlan({"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"}, {"d.txt", "a (1).txt"},
+                   {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"})},
     };
-}
-
-QList<RenamePlanEntry> planIn(const QByteArray &folder, const CrashPlan &crash)
-{
-    QList<RenamePlanEntry> entries;
-    for (const QByteArray &line : crash.plan) {
-        const qsizetype arrow = line.indexOf(" > ");
-        const QByteArray oldName = line.first(arrow);
-        entries.append({oldName, line.sliced(arrow + 3), identifyFiles(folder, {oldName}).first()});
-    }
-    return entries;
-}
-
-bool fillFolder(FixtureFolder &folder, const CrashPlan &crash)
-{
-    for (const QByteArray &name : crash.outside) {
-        if (!folder.addFileWithContent(name, "outside " + name))
-            return false;
-    }
-    return folderstate::fill(folder, crash.files);
 }
 
 // The steps of the whole run, undisturbed.
@@ -135,14 +108,14 @@ int runAndWait(const QByteArray &folder, const QByteArray &state, const CrashPla
 
 int childMain(int argc, char **argv)
 {
-    const QList<CrashPlan> plans = crashPlans();
+    const QList<std::pair<QByteArray, CrashPlan>> plans = crashPlans();
     if (argc != 7)
         return 2;
     const int index = std::atoi(argv[4]);
     if (index < 0 || index >= plans.size())
         return 2;
-    return runAndWait(QByteArray::fromHex(argv[2]), QByteArray::fromHex(argv[3]), plans.at(index), std::atoi(argv[5]),
-                      std::strcmp(argv[6], "before") == 0);
+    return runAndWait(QByteArray::fromHex(argv[2]), QByteArray::fromHex(argv[3]), plans.at(index).second,
+                      std::atoi(argv[5]), std::strcmp(argv[6], "before") == 0);
 }
 
 // Empty when the folder keeps the promise; otherwise what is wrong.
@@ -255,15 +228,15 @@ QByteArray TestRunCrashWin::endChildAt(const QByteArray &folder, const QByteArra
 void TestRunCrashWin::endedAtEveryStep_data()
 {
     QTest::addColumn<int>("index");
-    const QList<CrashPlan> plans = crashPlans();
+    const QList<std::pair<QByteArray, CrashPlan>> plans = crashPlans();
     for (qsizetype i = 0; i < plans.size(); ++i)
-        QTest::newRow(plans.at(i).name.constData()) << int(i);
+        QTest::newRow(plans.at(i).first.constData()) << int(i);
 }
 
 void TestRunCrashWin::endedAtEveryStep()
 {
     QFETCH(int, index);
-    const CrashPlan crash = crashPlans().at(index);
+    const CrashPlan crash = crashPlans().at(index).second;
     const int steps = countSteps(crash);
     QVERIFY(steps > 0);
     ++m_plans;
