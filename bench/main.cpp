@@ -6,6 +6,7 @@
 
 #include "benchfolder.h"
 #include "figures.h"
+#include "floor.h"
 #include "measure.h"
 
 #include "main/filetable.h"
@@ -167,6 +168,7 @@ struct Options
     int runs = 5;
     bool quick = false;
     bool listKeys = false;
+    int profileRebuilds = 0;
 };
 
 bool g_peakResets = true;
@@ -228,6 +230,16 @@ Timing timeWindow(TForm1 &form, qsizetype expected)
     const Timing timing = clock.elapsed();
     check(form.ListView1Model->rowCount() == expected && list_files.size() == expected,
           QStringLiteral("the main list has %1 rows, not %2").arg(form.ListView1Model->rowCount()).arg(expected));
+    return timing;
+}
+
+// The system's own cost of the listing, on as many threads as the pool has.
+Timing timeFloor(const QByteArray &folder, qsizetype files)
+{
+    qsizetype entries = 0;
+    const Timing timing = bench::timeFloor(folder, platform::sharedWorkers().threadCount(), entries);
+    check(timing.wallMs >= 0 && entries >= files,
+          QStringLiteral("the floor looked up %1 entries, fewer than the %2 files").arg(entries).arg(files));
     return timing;
 }
 
@@ -299,20 +311,24 @@ FigureValues measureSize(qsizetype n, const Options &options, MessageLog &messag
         f.set(Figure::RefreshExtraBytesPerFile, bytesAbove(base, after) / double(n));
     }
 
-    // Rebuilds and ls -l, taking turns; one of each first to warm up. The
+    // Rebuilds, the floor and ls -l, taking turns; one of each first to warm up. The
     // table is rebuilt twice a turn: with the pool at one thread, and at one
     // thread on each processor, as the program has it.
-    progress(QStringLiteral("[%1] rebuilds and ls -l, %2 runs each...").arg(sizeLabel(n)).arg(options.runs));
+    progress(QStringLiteral("[%1] rebuilds, the floor and ls -l, %2 runs each...").arg(sizeLabel(n)).arg(options.runs));
     platform::FileListBox box;
     timeTable(box, separator, n);
     timeTable(box, separator, n, 1);
+    timeFloor(path, n);
     timeLs(pathText);
     timeWindow(*form1, n);
     for (int run = 0; run < options.runs; ++run) {
         const Timing t1 = timeTable(box, separator, n, 1);
         const Timing t = timeTable(box, separator, n);
+        const Timing floor = timeFloor(path, n);
         const Timing l = timeLs(pathText);
         const Timing w = timeWindow(*form1, n);
+        f.addSample(Figure::FloorMs, floor.wallMs);
+        f.addSample(Figure::FloorCpuMs, floor.cpuMs);
         f.addSample(Figure::Table1Ms, t1.wallMs);
         f.addSample(Figure::Table1CpuMs, t1.cpuMs);
         f.addSample(Figure::TableMs, t.wallMs);
@@ -367,6 +383,22 @@ FigureValues measureSize(qsizetype n, const Options &options, MessageLog &messag
     messages.expectNoErrors();
     progress(QStringLiteral("[%1] removing the folder...").arg(sizeLabel(n)));
     return f;
+}
+
+// The table rebuilt again and again, each timed, and nothing else: what a
+// profiler samples is then almost all the rebuild's.
+void profileTable(qsizetype n, int rebuilds)
+{
+    progress(QStringLiteral("[%1] making %2 files...").arg(sizeLabel(n), grouped(n)));
+    const bench::BenchFolder folder(n);
+    check(folder.isValid(), folder.error());
+    check(platform::setCurrentFolder(folder.path()), QStringLiteral("can't enter ") + folder.pathText());
+    const QString separator = timeSeparator(QLocale::system());
+    platform::FileListBox box;
+    for (int run = 0; run < rebuilds; ++run) {
+        const Timing t = timeTable(box, separator, n);
+        printLine(QStringLiteral("table %1 ms, processor %2 ms").arg(t.wallMs, 0, 'f', 1).arg(t.cpuMs, 0, 'f', 1));
+    }
 }
 
 // Twenty files renamed through the dialog with its real pauses; the share of
@@ -439,7 +471,12 @@ Options parseOptions(const QApplication &application)
                                   QStringLiteral("count"), QStringLiteral("5"));
     const QCommandLineOption listKeys(QStringLiteral("list-keys"),
                                       QStringLiteral("Print the keys of the RESULT line, one a line, and end."));
-    parser.addOptions({quick, huge, sizes, runs, listKeys});
+    const QCommandLineOption profile(
+        QStringLiteral("profile-table"),
+        QStringLiteral("Only rebuild the table of the first size, this many times, and nothing else (for a "
+                       "profiler)."),
+        QStringLiteral("count"));
+    parser.addOptions({quick, huge, sizes, runs, listKeys, profile});
     parser.process(application);
 
     Options options;
@@ -458,6 +495,11 @@ Options parseOptions(const QApplication &application)
         options.sizes = {10000, 100000};
         if (parser.isSet(huge))
             options.sizes.push_back(1000000);
+    }
+    if (parser.isSet(profile)) {
+        bool counted = false;
+        options.profileRebuilds = parser.value(profile).toInt(&counted);
+        check(counted && options.profileRebuilds > 0, QStringLiteral("not a count: ") + parser.value(profile));
     }
     bool ok = false;
     options.runs = parser.value(runs).toInt(&ok);
@@ -497,6 +539,11 @@ int main(int argc, char *argv[])
         if (options.listKeys) {
             for (const QString &key : bench::resultKeys())
                 printLine(key);
+            return 0;
+        }
+        if (options.profileRebuilds > 0) {
+            profileTable(options.sizes.front(), options.profileRebuilds);
+            platform::setCurrentFolder(startingFolder);
             return 0;
         }
         printLine(QStringLiteral("quillox-bench: Qt %1, %2 processors, locale %3 (LANG=%4, LC_ALL=%5), platform %6")
