@@ -172,10 +172,12 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
     workers.forEachSlice(names.size(), rowsPerSlice, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             const platform::ListedName &name = names[i];
-            // Where the listing told the size and the date (Windows), nothing is asked again.
+            // Where the listing told the size and the date, or looked the
+            // file up, nothing is asked again.
             const platform::FileStat file = name.listedSize >= 0
                 ? platform::FileStat{true, true, name.listedSize, name.listedModified}
-                : listed.stat(name.native);
+                : name.listedSize == platform::ListedName::gone ? platform::FileStat()
+                                                                : listed.stat(name.native);
             Tlist_file &entry = rows[i];
             entry.nativename = name.native;
             entry.sizeInBytes = file.found ? file.size : -1;

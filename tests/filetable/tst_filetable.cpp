@@ -47,6 +47,7 @@ private Q_SLOTS:
     void linkShowsItsTargetsSizeAndDate();
 #endif
     void fileGoneBeforeItsRowKeepsTheRow();
+    void fileTheListingFoundGoneIsNotAskedAgain();
 #ifndef QUILLOX_TESTS_UNDER_WINE
     void rowKeepsTheNameAsTheSystemGaveIt();
 #endif
@@ -243,6 +244,30 @@ void TestFileTable::linkShowsItsTargetsSizeAndDate()
 }
 #endif
 
+void TestFileTable::fileTheListingFoundGoneIsNotAskedAgain()
+{
+    // The listing read the name, then found no file when it looked it up;
+    // one has come back under the name since: the row tells what the
+    // rebuild's one look-up found, and the others are as the listing told.
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(folder.addFile("back.txt", 2500));
+    QVERIFY(folder.addFile("told.txt", 2500));
+    QList<platform::ListedName> items = listed({"back.txt", "told.txt", "asked.txt"});
+    items[0].listedSize = platform::ListedName::gone;
+    items[1].listedSize = 7000;
+    items[1].listedModified = 1626343200;
+    QVERIFY(folder.addFile("asked.txt", 3500));
+    const QList<Tlist_file> table = buildFileTable(folder.path(), items, colon);
+    QCOMPARE(table.size(), 3);
+    QCOMPARE(table[0].filename(), QStringLiteral("back.txt"));
+    QCOMPARE(table[0].filesize(), QString());
+    QCOMPARE(table[0].filedate(), QString());
+    QCOMPARE(table[1].filesize(), QStringLiteral("7 KB"));
+    QCOMPARE(table[2].filesize(), QStringLiteral("3 KB"));
+    QVERIFY(!table[2].filedate().isEmpty());
+}
+
 void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
 {
     FixtureFolder folder;
@@ -260,14 +285,9 @@ void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
     QCOMPARE(table.size(), 3);
     QCOMPARE(table[1].filename(), QStringLiteral("b.txt"));
     QCOMPARE(table[1].filetype(), QStringLiteral(".txt"));
-#ifdef Q_OS_WIN
     // The size and the date came with the listing, before the file went.
     QCOMPARE(table[1].filesize(), QStringLiteral("2 KB"));
     QVERIFY(!table[1].filedate().isEmpty());
-#else
-    QCOMPARE(table[1].filesize(), QString());
-    QCOMPARE(table[1].filedate(), QString());
-#endif
     for (int i : {0, 2}) {
         QCOMPARE(table[i].filesize(), QStringLiteral("2 KB"));
         QVERIFY(!table[i].filedate().isEmpty());

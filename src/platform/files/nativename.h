@@ -24,7 +24,9 @@ struct ListedName
 {
     QByteArray native;
     // The size and last write (seconds since 1970 UTC) where the listing told
-    // them (on Windows it does); a size of -1 where it did not.
+    // them or looked the file up; a size of -1 where neither happened, and
+    // `gone` where the look-up found no file any more.
+    static constexpr qint64 gone = -2;
     qint64 listedSize = -1;
     qint64 listedModified = 0;
 

@@ -2,12 +2,14 @@
 #include "filelistbox.h"
 
 #include "platform/files/filesystem.h"
+#include "platform/files/folderbatches.h"
 #include "platform/files/folderpath.h"
 #include "platform/files/nativename.h"
 #include "platform/files/workerpool.h"
 #include "platform/text/wildcard.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -103,46 +105,65 @@ void FileListBox::setLocale(const QLocale &locale)
 
 namespace {
 
-// Names below this many are read on one thread: starting others would cost
-// more than it saves.
-constexpr qsizetype namesPerSlice = 2048;
+struct MatchedBatch
+{
+    std::vector<ListedName> names;
+    std::vector<QString> texts;
+};
 
-// Appends to `found` the names of `group`'s folder that its patterns match,
-// each once for every pattern that matches it, and their texts to `texts`.
-// The names are read first; their texts are made and matched by the
-// workers, each on its own slice.
+// Appends to `found` the ordinary files of `group`'s folder that its
+// patterns match, each once for every pattern that matches it, and their
+// texts to `texts`. The workers match each batch of the folder's entries as
+// it is read and look up the files that match, so that a filter spares the
+// look-ups of the files it leaves out.
 void appendMatches(const PatternGroup &group, QList<ListedName> &found, std::vector<QString> &texts,
                    const WorkerPool &workers)
 {
-    QList<ListedName> read;
-    readOrdinaryFiles(group.folder, [&read](QByteArray &&native, const FileStat &listed) {
-        read.append(ListedName{std::move(native), listed.found ? listed.size : -1, listed.modified});
-    });
-    const ListedName *const names = read.constData();
-    std::vector<QString> readTexts(size_t(read.size()));
-    std::vector<quint32> matches(size_t(read.size()));
-    workers.forEachSlice(read.size(), namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
-            QString text = names[i].text();
+    const OpenFolder folder(group.folder);
+    std::mutex mutex;
+    std::vector<MatchedBatch> batches;
+    readFolderInBatches(group.folder, workers, [&](qsizetype number, std::vector<FolderEntry> &&entries) {
+        MatchedBatch matched;
+        matched.names.reserve(entries.size());
+        matched.texts.reserve(entries.size());
+        for (FolderEntry &entry : entries) {
+            QString text = displayName(entry.native);
             quint32 count = 0;
             for (const QString &pattern : group.namePatterns)
                 count += matchesWildcard(pattern, text) ? 1 : 0;
-            matches[size_t(i)] = count;
-            if (count > 0)
-                readTexts[size_t(i)] = std::move(text);
+            if (count == 0)
+                continue;
+            ListedName name{std::move(entry.native), entry.listedSize, entry.listedModified};
+            if (name.listedSize < 0) {
+                const FileStat file = folder.stat(name.native);
+                if (entry.kindUntold && !(file.found && file.regular))
+                    continue;
+                name.listedSize = file.found ? file.size : ListedName::gone;
+                name.listedModified = file.modified;
+            }
+            for (quint32 m = 1; m < count; ++m) {
+                matched.names.push_back(name);
+                matched.texts.push_back(text);
+            }
+            matched.names.push_back(std::move(name));
+            matched.texts.push_back(std::move(text));
         }
+        const std::lock_guard lock(mutex);
+        if (batches.size() <= size_t(number))
+            batches.resize(size_t(number) + 1);
+        batches[size_t(number)] = std::move(matched);
     });
-    // Most often every name matches once: the names stay where they are.
-    if (found.isEmpty() && std::all_of(matches.cbegin(), matches.cend(), [](quint32 m) { return m == 1; })) {
-        found = std::move(read);
-        texts = std::move(readTexts);
-        return;
-    }
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        for (quint32 m = 0; m < matches[size_t(i)]; ++m) {
-            found.append(names[i]);
-            texts.push_back(readTexts[size_t(i)]);
-        }
+    size_t total = 0;
+    for (const MatchedBatch &batch : batches)
+        total += batch.names.size();
+    found.reserve(found.size() + qsizetype(total));
+    texts.reserve(texts.size() + total);
+    for (MatchedBatch &batch : batches) {
+        for (ListedName &name : batch.names)
+            found.append(std::move(name));
+        for (QString &text : batch.texts)
+            texts.push_back(std::move(text));
+        batch = MatchedBatch();
     }
 }
 

@@ -14,7 +14,8 @@ namespace platform {
 class WorkerPool;
 
 // The hidden file list: it holds a folder and a pattern and lists the folder's
-// ordinary files that the pattern matches, in the locale's order.
+// ordinary files that the pattern matches, in the locale's order, each with
+// its size and last write (looked up once, while the folder is read).
 //
 // The pattern is a list of wildcard patterns separated by ";"; an empty piece
 // finds nothing. A pattern with a folder part is searched in that folder. A
