@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/files/localclock.h"
 #include "platform/files/nativename.h"
 #include "platform/files/workerpool.h"
 #include "platform/text/fileextension.h"
@@ -142,10 +143,10 @@ QString dateText(const platform::LocalTime &time, const QString &separator)
 
 namespace {
 
-Tlist_file::LocalStamp stampOf(const platform::FileStat &file)
+Tlist_file::LocalStamp stampOf(const platform::FileStat &file, platform::LocalClock &clock)
 {
     Tlist_file::LocalStamp stamp;
-    if (const auto time = GetModifyDate(file)) {
+    if (const auto time = file.found ? clock.toLocal(file.modified) : std::nullopt) {
         stamp.year = time->year;
         stamp.month = quint8(time->month);
         stamp.day = quint8(time->day);
@@ -170,6 +171,7 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
     QList<Tlist_file> table(names.size());
     Tlist_file *const rows = table.data();
     workers.forEachSlice(names.size(), rowsPerSlice, [&](int, qsizetype begin, qsizetype end) {
+        platform::LocalClock clock;
         for (qsizetype i = begin; i < end; ++i) {
             const platform::ListedName &name = names[i];
             // Where the listing told the size and the date, or looked the
@@ -181,7 +183,7 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
             Tlist_file &entry = rows[i];
             entry.nativename = name.native;
             entry.sizeInBytes = file.found ? file.size : -1;
-            entry.modified = stampOf(file);
+            entry.modified = stampOf(file, clock);
             entry.separator = separatorCode;
         }
     });

@@ -7,6 +7,7 @@ quillox_add_test(tst_fileextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fileext
 quillox_add_test(tst_terminationrequests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminationrequests.cpp UNIX_ONLY)
 quillox_add_test(tst_workerpool SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_workerpool.cpp)
 quillox_add_test(tst_folderbatches SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_folderbatches.cpp)
+quillox_add_test(tst_localclock SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_localclock.cpp)
 # Windows only: drive letters, their kinds and labels, Windows' ways of
 # writing a folder (drive roots, shares, either slash) and paths past its
 # 260 characters are Windows' own.
