@@ -39,6 +39,19 @@ void TestNameOrder::order_data()
         << c << QStringList{QStringLiteral("ab"), QStringLiteral("AB.txt"), QStringLiteral("abc")};
     QTest::newRow("C: upper-case letters after lower-case ones when ignoring case")
         << c << QStringList{QStringLiteral("alpha"), QStringLiteral("Zulu"), QStringLiteral("zz")};
+    QTest::newRow("C: long shared beginnings, told apart late")
+        << c << QStringList{QStringLiteral("photo_20240"),           QStringLiteral("photo_2024_0001_a.jpg"),
+                            QStringLiteral("PHOTO_2024_0001_B.jpg"), QStringLiteral("photo_2024_0001_c.jpg"),
+                            QStringLiteral("photo_2024_001.jpg"),    QStringLiteral("photo_2024_01")};
+    // By UTF-16 units: z (7A), then the surrogates of U+1D49C (D835 DC9C),
+    // then the full-width a (FF41) that the full-width A folds to; their
+    // bytes would put the full-width letter first.
+    QTest::newRow("C: characters beyond the first plane by their UTF-16 units")
+        << c << QStringList{QStringLiteral("z.txt"), QStringLiteral("\U0001D49C.txt"), QStringLiteral("\uFF21.txt")};
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine's folders ignore letter case (HACKING.md)
+    QTest::newRow("C: names that differ in letter case alone, by their bytes")
+        << c << QStringList{QStringLiteral("ABC.txt"), QStringLiteral("Abc.txt"), QStringLiteral("abc.txt")};
+#endif
     // 阿 a, 北 bei, 成 cheng, 上 shang, 张 zhang, 中 zhong: by code point the
     // order would be 上 中 北 张 成 阿.
 #ifndef QUILLOX_TESTS_UNDER_WINE // Wine's collation knows no pinyin (HACKING.md)

@@ -4,6 +4,7 @@
 #include "platform/files/filesystem.h"
 #include "platform/files/folderbatches.h"
 #include "platform/files/folderpath.h"
+#include "platform/files/freememory.h"
 #include "platform/files/nativename.h"
 #include "platform/files/workerpool.h"
 #include "platform/text/wildcard.h"
@@ -105,27 +106,28 @@ void FileListBox::setLocale(const QLocale &locale)
 
 namespace {
 
+// The names of one batch of a folder's entries that the patterns match, and
+// their sort keys, made by the worker that took the batch.
 struct MatchedBatch
 {
     std::vector<ListedName> names;
-    std::vector<QString> texts;
+    NameKeys keys;
 };
 
-// Appends to `found` the ordinary files of `group`'s folder that its
-// patterns match, each once for every pattern that matches it, and their
-// texts to `texts`. The workers match each batch of the folder's entries as
-// it is read and look up the files that match, so that a filter spares the
-// look-ups of the files it leaves out.
-void appendMatches(const PatternGroup &group, QList<ListedName> &found, std::vector<QString> &texts,
+// Appends to `batches` those of `group`'s folder, in the order read: its
+// ordinary files that its patterns match, each once for every pattern that
+// matches it. The workers match each batch of the folder's entries as it
+// is read, look up the files that match (a filter spares the look-ups of
+// the files it leaves out) and make their sort keys.
+void appendMatches(const PatternGroup &group, const NameCollator &collator, std::vector<MatchedBatch> &batches,
                    const WorkerPool &workers)
 {
     const OpenFolder folder(group.folder);
+    const size_t first = batches.size();
     std::mutex mutex;
-    std::vector<MatchedBatch> batches;
     readFolderInBatches(group.folder, workers, [&](qsizetype number, std::vector<FolderEntry> &&entries) {
-        MatchedBatch matched;
+        MatchedBatch matched{{}, collator.newKeys()};
         matched.names.reserve(entries.size());
-        matched.texts.reserve(entries.size());
         for (FolderEntry &entry : entries) {
             QString text = displayName(entry.native);
             quint32 count = 0;
@@ -143,28 +145,20 @@ void appendMatches(const PatternGroup &group, QList<ListedName> &found, std::vec
             }
             for (quint32 m = 1; m < count; ++m) {
                 matched.names.push_back(name);
-                matched.texts.push_back(text);
+                matched.keys.add(QString(text));
             }
             matched.names.push_back(std::move(name));
-            matched.texts.push_back(std::move(text));
+            matched.keys.add(std::move(text));
         }
+        matched.keys.shrink();
+        if (matched.names.size() < matched.names.capacity() / 2)
+            matched.names.shrink_to_fit();
         const std::lock_guard lock(mutex);
-        if (batches.size() <= size_t(number))
-            batches.resize(size_t(number) + 1);
-        batches[size_t(number)] = std::move(matched);
+        const size_t at = first + size_t(number);
+        while (batches.size() <= at)
+            batches.push_back(MatchedBatch{{}, collator.newKeys()});
+        batches[at] = std::move(matched);
     });
-    size_t total = 0;
-    for (const MatchedBatch &batch : batches)
-        total += batch.names.size();
-    found.reserve(found.size() + qsizetype(total));
-    texts.reserve(texts.size() + total);
-    for (MatchedBatch &batch : batches) {
-        for (ListedName &name : batch.names)
-            found.append(std::move(name));
-        for (QString &text : batch.texts)
-            texts.push_back(std::move(text));
-        batch = MatchedBatch();
-    }
 }
 
 } // namespace
@@ -177,34 +171,46 @@ void FileListBox::update()
     BusyScope busy(m_busyHook);
 
     const WorkerPool &workers = m_workers ? *m_workers : sharedWorkers();
-    QList<ListedName> found;
-    std::vector<QString> texts;
+    std::vector<MatchedBatch> batches;
+    std::vector<qsizetype> starts{0}; // of each batch's names among all
     for (const PatternGroup &group : groupPatterns(m_mask)) {
-        appendMatches(group, found, texts, workers);
-        busy.found(found.size());
+        appendMatches(group, m_collator, batches, workers);
+        while (starts.size() <= batches.size())
+            starts.push_back(starts.back() + qsizetype(batches[starts.size() - 1].names.size()));
+        busy.found(starts.back());
     }
 
-    // Put the names in order where they stand, following each cycle of the
-    // order, so that a large listing is not held twice.
+    const qsizetype count = starts.back();
+    auto nameAt = [&](qsizetype place) -> ListedName & {
+        const size_t batch = size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin()) - 1;
+        return batches[batch].names[size_t(place - starts[batch])];
+    };
+    std::vector<NameKeys> keys;
+    keys.reserve(batches.size());
+    for (MatchedBatch &batch : batches)
+        keys.push_back(std::move(batch.keys));
     std::vector<qsizetype> order = m_collator.order(
-        std::move(texts), std::span<const ListedName>(found.constData(), size_t(found.size())), workers);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (order[start] < 0)
-            continue;
-        size_t at = start;
-        ListedName first = std::move(found[qsizetype(at)]);
-        for (;;) {
-            const qsizetype from = order[at];
-            order[at] = -1;
-            if (size_t(from) == start) {
-                found[qsizetype(at)] = std::move(first);
-                break;
-            }
-            found[qsizetype(at)] = std::move(found[from]);
-            at = size_t(from);
-        }
+        std::move(keys), [&nameAt](qsizetype place) -> const QByteArray & { return nameAt(place).native; }, workers);
+
+    // Each name goes straight to its place in the order, batch by batch,
+    // and each batch goes once its names have moved, so that a large listing
+    // is not held twice.
+    std::vector<qsizetype> rank(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        rank[size_t(order[k])] = qsizetype(k);
+    order = {};
+    QList<ListedName> items(count);
+    for (size_t batch = 0; batch < batches.size(); ++batch) {
+        std::vector<ListedName> &names = batches[batch].names;
+        for (size_t k = 0; k < names.size(); ++k)
+            items[rank[size_t(starts[batch]) + k]] = std::move(names[k]);
+        names = {};
     }
-    m_items = std::move(found);
+    m_items = std::move(items);
+    batches.clear();
+    // The workers' passing work lies in their own pools of memory among the
+    // names kept, where nothing else of the program would use it again.
+    giveBackFreeMemory();
 }
 
 } // namespace platform

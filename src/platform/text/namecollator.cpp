@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "namecollator.h"
 
-#include "collationkey.h"
 #include "platform/files/workerpool.h"
 
 #include <algorithm>
-#include <iterator>
+#include <limits>
 #include <numeric>
 
 namespace platform {
@@ -29,16 +28,16 @@ std::unique_ptr<QCollator> collatorFor(const QLocale &locale)
 // Names below this many are ordered on one thread.
 constexpr qsizetype namesPerSlice = 4096;
 
-// Sorts `indexes` with `less`: each worker sorts a slice of its own, then
+// Sorts `items` with `less`: each worker sorts a slice of its own, then
 // neighbouring slices are merged, two by two, until one is left.
-template <typename Less>
-void sortInSlices(std::vector<qsizetype> &indexes, const Less &less, const WorkerPool &workers)
+template <typename Item, typename Less>
+void sortInSlices(std::vector<Item> &items, const Less &less, const WorkerPool &workers)
 {
-    const qsizetype count = qsizetype(indexes.size());
+    const qsizetype count = qsizetype(items.size());
     const int slices = workers.sliceCount(count, namesPerSlice);
     std::vector<qsizetype> bounds(size_t(slices) + 1, 0);
     workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
-        std::sort(indexes.begin() + begin, indexes.begin() + end, less);
+        std::sort(items.begin() + begin, items.begin() + end, less);
         bounds[size_t(slice) + 1] = end;
     });
     while (bounds.size() > 2) {
@@ -47,7 +46,7 @@ void sortInSlices(std::vector<qsizetype> &indexes, const Less &less, const Worke
         const WorkerPool mergers{int(pairs)};
         mergers.forEachSlice(pairs, 1, [&](int, qsizetype first, qsizetype last) {
             for (qsizetype pair = first; pair < last; ++pair) {
-                const auto at = [&](size_t k) { return indexes.begin() + bounds[k]; };
+                const auto at = [&](size_t k) { return items.begin() + bounds[k]; };
                 const size_t left = size_t(2 * pair);
                 std::inplace_merge(at(left), at(left + 1), at(left + 2), less);
             }
@@ -61,7 +60,87 @@ void sortInSlices(std::vector<qsizetype> &indexes, const Less &less, const Worke
     }
 }
 
+// The first places of the runs, and after them the count of all.
+std::vector<qsizetype> runStarts(const std::vector<NameKeys> &runs)
+{
+    std::vector<qsizetype> starts{0};
+    for (const NameKeys &run : runs)
+        starts.push_back(starts.back() + run.size());
+    return starts;
+}
+
+// Calls `visit(run, position, place)` for the places [begin, end), run by run.
+template <typename Visit>
+void forEachPlace(const std::vector<qsizetype> &starts, qsizetype begin, qsizetype end, const Visit &visit)
+{
+    size_t run = size_t(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
+    for (qsizetype place = begin; place < end; ++place) {
+        while (place >= starts[run + 1])
+            ++run;
+        visit(run, place - starts[run], place);
+    }
+}
+
+// A folded key's first eight UTF-16 units, four to a number, the first in
+// the highest bits: the numbers compare as the units do, and a key that ends
+// earlier has zeros there, which come first, as a shorter key does. Most
+// comparisons end in them, without reaching for the key itself.
+constexpr qsizetype prefixUnits = 8;
+
+quint64 prefixOf(const char16_t *key, qsizetype length, qsizetype from)
+{
+    quint64 prefix = 0;
+    for (qsizetype k = from; k < from + 4; ++k)
+        prefix = (prefix << 16) | (k < length ? key[k] : 0u);
+    return prefix;
+}
+
+// Kept small, as there is one for each name while they are sorted: no file
+// name is anywhere near 4 GiB units long, and no folder holds that many.
+struct FoldedItem
+{
+    quint64 first = 0;
+    quint64 second = 0;
+    const char16_t *rest = nullptr; // the key past its prefix
+    quint32 restLength = 0;
+    quint32 place = 0;
+};
+
+struct CollatedItem
+{
+    const CollationKey *key = nullptr;
+    qsizetype place = 0;
+};
+
 } // namespace
+
+NameKeys::NameKeys(const QLocale &locale)
+    : m_collator(collatorFor(locale))
+{
+}
+
+void NameKeys::add(QString &&text)
+{
+    if (m_collator) {
+        m_collated.push_back(collationKey(*m_collator, text));
+        return;
+    }
+    const QString folded = std::move(text).toCaseFolded();
+    m_folded.insert(m_folded.end(), folded.utf16(), folded.utf16() + folded.size());
+    m_ends.push_back(qsizetype(m_folded.size()));
+}
+
+void NameKeys::shrink()
+{
+    m_folded.shrink_to_fit();
+    m_ends.shrink_to_fit();
+    m_collated.shrink_to_fit();
+}
+
+qsizetype NameKeys::size() const
+{
+    return qsizetype(m_collator ? m_collated.size() : m_ends.size());
+}
 
 NameCollator::NameCollator(const QLocale &locale)
     : m_locale(locale)
@@ -76,53 +155,72 @@ int NameCollator::compare(const QString &a, const QString &b) const
     return a.toCaseFolded().compare(b.toCaseFolded());
 }
 
+std::vector<qsizetype> NameCollator::order(std::vector<NameKeys> runs, const NativeAt &nativeAt,
+                                           const WorkerPool &workers) const
+{
+    const std::vector<qsizetype> starts = runStarts(runs);
+    const qsizetype count = starts.back();
+    Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
+    std::vector<qsizetype> places(static_cast<size_t>(count));
+    auto sortAndPlace = [&](auto &items, const auto &keyLess) {
+        sortInSlices(
+            items,
+            [&keyLess, &nativeAt](const auto &a, const auto &b) {
+                const int c = keyLess(a, b);
+                return c != 0 ? c < 0 : nativeAt(a.place) < nativeAt(b.place);
+            },
+            workers);
+        for (size_t k = 0; k < items.size(); ++k)
+            places[k] = items[k].place;
+    };
+    if (m_collator) {
+        std::vector<CollatedItem> items(static_cast<size_t>(count));
+        forEachPlace(starts, 0, count, [&](size_t run, qsizetype position, qsizetype place) {
+            items[size_t(place)] = CollatedItem{&runs[run].m_collated[size_t(position)], place};
+        });
+        sortAndPlace(items, [](const CollatedItem &a, const CollatedItem &b) { return a.key->compare(*b.key); });
+    } else {
+        std::vector<FoldedItem> items(static_cast<size_t>(count));
+        workers.forEachSlice(count, namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
+            forEachPlace(starts, begin, end, [&](size_t run, qsizetype position, qsizetype place) {
+                const NameKeys &keys = runs[run];
+                const qsizetype from = position == 0 ? 0 : keys.m_ends[size_t(position) - 1];
+                const qsizetype length = keys.m_ends[size_t(position)] - from;
+                const char16_t *const key = keys.m_folded.data() + from;
+                const qsizetype restFrom = std::min(length, prefixUnits);
+                items[size_t(place)] = FoldedItem{prefixOf(key, length, 0), prefixOf(key, length, 4), key + restFrom,
+                                                  quint32(length - restFrom), quint32(place)};
+            });
+        });
+        sortAndPlace(items, [](const FoldedItem &a, const FoldedItem &b) {
+            if (a.first != b.first)
+                return a.first < b.first ? -1 : 1;
+            if (a.second != b.second)
+                return a.second < b.second ? -1 : 1;
+            return QStringView(a.rest, a.restLength).compare(QStringView(b.rest, b.restLength));
+        });
+    }
+    return places;
+}
+
 std::vector<qsizetype> NameCollator::order(std::vector<QString> texts, std::span<const ListedName> names,
                                            const WorkerPool &workers) const
 {
     Q_ASSERT(texts.size() == names.size());
     const qsizetype count = qsizetype(names.size());
-    std::vector<qsizetype> indexes(names.size());
-    std::iota(indexes.begin(), indexes.end(), qsizetype(0));
-    auto sortBy = [&](const auto &keys) {
-        sortInSlices(
-            indexes,
-            [&keys, names](qsizetype a, qsizetype b) {
-                const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-                return c != 0 ? c < 0 : names[size_t(a)].native < names[size_t(b)].native;
-            },
-            workers);
-    };
-    if (m_collator) {
-        // A collator serves one thread: each worker makes its own, and the
-        // keys of each slice are gathered in order afterwards. Each text goes
-        // once its key is made.
-        std::vector<std::vector<CollationKey>> sliceKeys(size_t(workers.sliceCount(count, namesPerSlice)));
-        workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
-            const std::unique_ptr<QCollator> collator = collatorFor(m_locale);
-            std::vector<CollationKey> &keys = sliceKeys[size_t(slice)];
-            keys.reserve(size_t(end - begin));
-            for (qsizetype i = begin; i < end; ++i) {
-                keys.push_back(collationKey(*collator, texts[size_t(i)]));
-                texts[size_t(i)] = QString();
-            }
-        });
-        std::vector<CollationKey> keys;
-        keys.reserve(names.size());
-        for (std::vector<CollationKey> &slice : sliceKeys) {
-            std::move(slice.begin(), slice.end(), std::back_inserter(keys));
-            slice = {};
-        }
-        sortBy(keys);
-    } else {
-        // Each text becomes its own key, in place; one with nothing to fold
-        // stays as it is.
-        workers.forEachSlice(count, namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
-            for (qsizetype i = begin; i < end; ++i)
-                texts[size_t(i)] = std::move(texts[size_t(i)]).toCaseFolded();
-        });
-        sortBy(texts);
-    }
-    return indexes;
+    // Each worker makes the keys of a slice; the slices are runs in order.
+    std::vector<NameKeys> runs;
+    for (int slice = 0; slice < workers.sliceCount(count, namesPerSlice); ++slice)
+        runs.push_back(newKeys());
+    workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
+        NameKeys &keys = runs[size_t(slice)];
+        for (qsizetype i = begin; i < end; ++i)
+            keys.add(std::move(texts[size_t(i)]));
+    });
+    texts = {};
+    return order(
+        std::move(runs), [names](qsizetype place) -> const QByteArray & { return names[size_t(place)].native; },
+        workers);
 }
 
 } // namespace platform

@@ -3,21 +3,49 @@
 
 #include "platform/files/nativename.h"
 #include "platform/files/workerpool.h"
+#include "platform/text/collationkey.h"
 
 #include <QByteArray>
 #include <QCollator>
 #include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 namespace platform {
 
+class NameCollator;
+
+// The sort keys of a run of names, in the order they are added; made on one
+// thread (each thread makes a run of its own), ordered with others by
+// NameCollator::order.
+class NameKeys
+{
+public:
+    // Adds the key of the next name, made from its text (used up).
+    void add(QString &&text);
+    // Gives back the room kept for more keys.
+    void shrink();
+    qsizetype size() const;
+
+private:
+    friend class NameCollator;
+    explicit NameKeys(const QLocale &locale);
+
+    std::unique_ptr<QCollator> m_collator; // none for the C locale
+    // The C locale: the texts case-folded, one after another, and where
+    // each ends.
+    std::vector<char16_t> m_folded;
+    std::vector<qsizetype> m_ends;
+    // Any other locale: the collator's keys.
+    std::vector<CollationKey> m_collated;
+};
+
 // Orders file names as the user's locale sorts text, letter case ignored and
-// digits compared as characters (so "a10" comes before "a2"). Each name's
-// sort key is computed once.
+// digits compared as characters (so "a10" comes before "a2").
 class NameCollator
 {
 public:
@@ -26,11 +54,22 @@ public:
     const QLocale &locale() const { return m_locale; }
     int compare(const QString &a, const QString &b) const;
 
-    // The indexes of `names` in the order of their texts, `texts[i]` being
-    // the text of `names[i]` (used up for the sort keys). Texts that compare
-    // equal are ordered by the names' bytes; entries equal in both are the
-    // same name and may stand in either order. The workers share out the
-    // sort keys and the sorting.
+    // An empty run of keys, for one thread to fill.
+    NameKeys newKeys() const { return NameKeys(m_locale); }
+
+    // The bytes of the name at a place of the runs handed to order: the
+    // runs' names one after another, from 0.
+    using NativeAt = std::function<const QByteArray &(qsizetype place)>;
+
+    // The places of the names of `runs` in the order of their texts. Texts
+    // that compare equal are ordered by the names' bytes; names equal in
+    // both are the same and may stand in either order. The workers share
+    // out the sorting.
+    std::vector<qsizetype> order(std::vector<NameKeys> runs, const NativeAt &nativeAt,
+                                 const WorkerPool &workers = sharedWorkers()) const;
+
+    // The same for names and their texts, `texts[i]` being the text of
+    // `names[i]` (used up for the keys, which the workers share out).
     std::vector<qsizetype> order(std::vector<QString> texts, std::span<const ListedName> names,
                                  const WorkerPool &workers = sharedWorkers()) const;
 
