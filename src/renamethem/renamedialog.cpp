@@ -180,6 +180,7 @@ void TForm2::prepare(const QByteArray &folder)
     const QSet<QByteArray> names = platform::folderNames(folder);
     m_traits = platform::folderTraits(folder, names);
     m_outsideBatch = namesOutsideBatch(names, rename_list, m_traits);
+    m_extensions = std::make_shared<BatchExtensions>(rename_list);
     const QList<platform::EntryIdentity> files = identifyFiles(folder, rename_list);
     m_chosenFiles.clear();
     for (qsizetype k = 0; k < rename_list.size(); ++k)
@@ -190,7 +191,24 @@ void TForm2::prepare(const QByteArray &folder)
 
 NewNames TForm2::newNames() const
 {
-    return NewNames(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list);
+    // Extensions made for another list (none yet, or the list has changed
+    // since) are made again with the names.
+    const bool inStep = m_extensions && m_extensions->size() == rename_list.size();
+    return NewNames(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list,
+                    inStep ? m_extensions : nullptr);
+}
+
+std::pair<qsizetype, qsizetype> TForm2::rowsNearSight() const
+{
+    const qsizetype rows = ListView1Model->rowCount();
+    const QModelIndex top = ListView1->indexAt(QPoint(0, 0));
+    const QModelIndex bottom = ListView1->indexAt(QPoint(0, ListView1->viewport()->height() - 1));
+    const qsizetype firstShown = top.isValid() ? top.row() : 0;
+    const qsizetype lastShown = bottom.isValid() ? bottom.row() : std::min<qsizetype>(rows, firstShown + 64) - 1;
+    const qsizetype screenful = std::max<qsizetype>(lastShown - firstShown + 1, 1);
+    const qsizetype first = std::max<qsizetype>(firstShown - screenful, 0);
+    const qsizetype last = std::min<qsizetype>(lastShown + screenful, rows - 1);
+    return {first, std::max<qsizetype>(last - first + 1, 0)};
 }
 
 // The rows show their new names at once; the marks follow from a search on
@@ -202,6 +220,8 @@ void TForm2::preview()
     // Every row is built anew: none stays selected.
     ListView1->selectionModel()->clear();
     ListView1Model->showPlan(names);
+    const auto [first, count] = rowsNearSight();
+    ListView1Model->showProblemsOf(first, findProblemsOf(names, first, count, m_outsideBatch, m_traits));
     m_problemSearch->start(std::move(names), m_outsideBatch, m_traits);
 }
 
@@ -242,6 +262,11 @@ void TForm2::arraylist(int direction)
     if (target < 0 || target >= rename_list.size())
         return;
     rename_list.swapItemsAt(i, target);
+    // A search may still be reading the extensions: it keeps its own.
+    if (m_extensions.use_count() > 1)
+        m_extensions = std::make_shared<BatchExtensions>(*m_extensions);
+    if (m_extensions && m_extensions->size() == rename_list.size())
+        m_extensions->swap(i, target);
     preview();
     ListView1->setFocus();
     // The moved row is selected where it now stands; the list is not

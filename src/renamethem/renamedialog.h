@@ -11,7 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 
+class BatchExtensions;
 class NewNames;
 class ProblemSearch;
 class QComboBox;
@@ -106,6 +109,9 @@ private:
     void setRunControlsEnabled(bool enabled);
     // The new names of the batch as the fields give them now.
     NewNames newNames() const;
+    // The rows in sight and a screenful either side: their marks are found
+    // at once, before the others.
+    std::pair<qsizetype, qsizetype> rowsNearSight() const;
     // The marks of the rows, once they are found.
     void showFoundProblems();
     // Waits for the marks of the rows shown, if they are still being found.
@@ -113,6 +119,8 @@ private:
     void reportRun(const RenameRun &run);
 
     QSet<QByteArray> m_outsideBatch;
+    // The extensions of rename_list's names, in step with it.
+    std::shared_ptr<BatchExtensions> m_extensions;
     ProblemSearch *m_problemSearch = nullptr;
     platform::FolderTraits m_traits;
     QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;

@@ -24,6 +24,7 @@ void RenamePreviewModel::showOldNames(QList<QByteArray> oldNames)
     beginResetModel();
     m_names = NewNames(QString(), 0, std::move(oldNames));
     m_problems.clear();
+    m_nearProblems.clear();
     m_rows = int(m_names.size());
     m_newNamesKnown = false;
     m_problemsKnown = false;
@@ -38,6 +39,7 @@ void RenamePreviewModel::showPlan(NewNames names)
         beginResetModel();
     m_names = std::move(names);
     m_problems.clear();
+    m_nearProblems.clear();
     m_rows = int(m_names.size());
     m_newNamesKnown = true;
     m_problemsKnown = false;
@@ -51,8 +53,18 @@ void RenamePreviewModel::showPlan(NewNames names)
 void RenamePreviewModel::showProblems(QList<RenameProblem> problems)
 {
     m_problems = std::move(problems);
+    m_nearProblems.clear();
     m_problemsKnown = true;
     allRowsChanged();
+}
+
+void RenamePreviewModel::showProblemsOf(qsizetype first, QList<RenameProblem> problems)
+{
+    if (m_problemsKnown || problems.isEmpty() || first < 0 || first + problems.size() > m_rows)
+        return;
+    m_nearFirst = first;
+    m_nearProblems = std::move(problems);
+    Q_EMIT dataChanged(index(int(first), 0), index(int(first + m_nearProblems.size() - 1), ColumnCount - 1));
 }
 
 void RenamePreviewModel::allRowsChanged()
@@ -71,6 +83,7 @@ void RenamePreviewModel::startRun(NewNames names)
     beginResetModel();
     m_names = std::move(names);
     m_problems.clear();
+    m_nearProblems.clear();
     m_rows = 0;
     m_newNamesKnown = true;
     m_problemsKnown = false;
@@ -106,7 +119,10 @@ void RenamePreviewModel::showNewName(int row)
 
 RenameProblem RenamePreviewModel::problem(int row) const
 {
-    return row >= 0 && row < m_problems.size() ? m_problems.at(row) : RenameProblem::None;
+    if (row >= 0 && row < m_problems.size())
+        return m_problems.at(row);
+    const qsizetype near = row - m_nearFirst;
+    return near >= 0 && near < m_nearProblems.size() ? m_nearProblems.at(near) : RenameProblem::None;
 }
 
 RenamePreviewModel::Stage RenamePreviewModel::stageOf(int row) const

@@ -27,6 +27,9 @@ public:
     void showPlan(NewNames names);
     // The marks of the plan shown, one for each row.
     void showProblems(QList<RenameProblem> problems);
+    // The marks of the rows from `first` on, found before the others; the
+    // other rows stay unmarked until showProblems.
+    void showProblemsOf(qsizetype first, QList<RenameProblem> problems);
     bool problemsKnown() const { return m_problemsKnown; }
     void clear();
 
@@ -53,6 +56,8 @@ private:
 
     NewNames m_names;
     QList<RenameProblem> m_problems;
+    qsizetype m_nearFirst = 0;
+    QList<RenameProblem> m_nearProblems; // of rows from m_nearFirst on, before all are known
     int m_rows = 0;
     bool m_newNamesKnown = false;
     bool m_problemsKnown = false;

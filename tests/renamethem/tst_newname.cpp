@@ -14,6 +14,7 @@ private Q_SLOTS:
     void problems();
     void batchProblemsAsForNamesGivenOneByOne_data();
     void batchProblemsAsForNamesGivenOneByOne();
+    void extensionsKeepStepWithMovedRows();
     void longBatchSharedOutAmongThreads();
 };
 
@@ -149,60 +150,112 @@ void TestNewName::batchProblemsAsForNamesGivenOneByOne_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QList<QByteArray>>("oldNames");
     QTest::addColumn<QList<QByteArray>>("outside");
-    QTest::addColumn<bool>("caseInsensitive");
+    // "" as on Linux, "caseless" where letter case does not matter, "windows"
+    // as FAT and exFAT (case does not matter, some characters are
+    // forbidden, lengths are counted in characters).
+    QTest::addColumn<QByteArray>("fileSystem");
     QTest::addColumn<QList<int>>("expected");
 
     const auto None = int(RenameProblem::None);
     const auto Taken = int(RenameProblem::NameTaken);
     const auto NotAllowed = int(RenameProblem::NameNotAllowed);
+    const auto TooLong = int(RenameProblem::NameTooLong);
 
-    QTest::newRow("a name outside the batch") << "x" << 9 << QList<QByteArray>{"a.txt", "b.JPG", "c"}
-                                              << QList<QByteArray>{"x10.JPG"} << false << QList<int>{None, Taken, None};
-    QTest::newRow("extensions that differ in letter case only, case ignored")
-        << "IMG_" << 1 << QList<QByteArray>{"a.JPG", "b.jpg", "c.Jpg"} << QList<QByteArray>{"img_2.jpg"} << true
+    QTest::newRow("a name outside the batch")
+        << "x" << 9 << QList<QByteArray>{"a.txt", "b.JPG", "c"} << QList<QByteArray>{"x10.JPG"} << QByteArray()
         << QList<int>{None, Taken, None};
+    QTest::newRow("extensions that differ in letter case only, case ignored")
+        << "IMG_" << 1 << QList<QByteArray>{"a.JPG", "b.jpg", "c.Jpg"} << QList<QByteArray>{"img_2.jpg"}
+        << QByteArray("caseless") << QList<int>{None, Taken, None};
     QTest::newRow("a base text that ends in digits")
-        << "x1" << 1 << QList<QByteArray>{"a.1", "b", "c.11", "d"} << QList<QByteArray>{"x14"} << false
+        << "x1" << 1 << QList<QByteArray>{"a.1", "b", "c.11", "d"} << QList<QByteArray>{"x14"} << QByteArray()
         << QList<int>{None, None, None, Taken};
     QTest::newRow("numbers that wrap around")
-        << "n" << 2147483646 << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"n-2147483648"} << false
+        << "n" << 2147483646 << QList<QByteArray>{"a", "b", "c"} << QList<QByteArray>{"n-2147483648"} << QByteArray()
         << QList<int>{None, None, Taken};
     QTest::newRow("names that are not UTF-8, case ignored")
         << "b" << 0 << QList<QByteArray>{"a.t\xffxt", "b.T\xffXT", "c.t\xffxt"} << QList<QByteArray>{"B1.t\xffxt"}
-        << true << QList<int>{None, Taken, None};
+        << QByteArray("caseless") << QList<int>{None, Taken, None};
+    QTest::newRow("names that are not UTF-8, on a Windows file system")
+        << "b" << 0 << QList<QByteArray>{"a.t\xffxt", "b.T\xffXT", "c.txt"} << QList<QByteArray>{"B1.t\xffxt"}
+        << QByteArray("windows") << QList<int>{None, Taken, None};
     QTest::newRow("a Chinese base text with capitals, case ignored")
-        << "照片Ä" << 1 << QList<QByteArray>{"a.JPG", "b.jpg"} << QList<QByteArray>{"照片ä2.JPG"} << true
-        << QList<int>{None, Taken};
+        << "照片Ä" << 1 << QList<QByteArray>{"a.JPG", "b.jpg"} << QList<QByteArray>{"照片ä2.JPG"}
+        << QByteArray("caseless") << QList<int>{None, Taken};
     QTest::newRow("names that are not allowed") << "sub/" << 0 << QList<QByteArray>{"a", "b"} << QList<QByteArray>{}
-                                                << false << QList<int>{NotAllowed, NotAllowed};
+                                                << QByteArray() << QList<int>{NotAllowed, NotAllowed};
+    QTest::newRow("a character Windows forbids in the base text, on its file systems")
+        << "a?b" << 0 << QList<QByteArray>{"a", "b.txt"} << QList<QByteArray>{} << QByteArray("windows")
+        << QList<int>{NotAllowed, NotAllowed};
+    QTest::newRow("a character Windows forbids in one extension, on its file systems")
+        << "x" << 0 << QList<QByteArray>{"a.t:t", "b.txt", "c.t:t"} << QList<QByteArray>{"x1.txt"}
+        << QByteArray("windows") << QList<int>{NotAllowed, Taken, NotAllowed};
+    QTest::newRow("lengths at the limit, in bytes")
+        << QString(251, u'n') << 9 << QList<QByteArray>{"a.tx", "b.t", "c.txt", "d"} << QList<QByteArray>{"other"}
+        << QByteArray() << QList<int>{None, None, TooLong, None};
+    QTest::newRow("lengths at the limit, in characters on Windows file systems")
+        << QString(250, u'长') << 9 << QList<QByteArray>{"a.txt", "b.text", "c.t"}
+        << QList<QByteArray>{QByteArray("长").repeated(250) + "11.t"} << QByteArray("windows")
+        << QList<int>{None, TooLong, Taken};
+    QTest::newRow("a long Chinese name in bytes elsewhere")
+        << QString(84, u'长') << 1 << QList<QByteArray>{"a.t", "b.txt"} << QList<QByteArray>{} << QByteArray()
+        << QList<int>{None, TooLong};
 }
 
 // Within one batch no new name is compared with the others, since none can
-// be the same as another: the answers are those of the full comparison.
+// be the same as another, and each is checked from its parts: the answers
+// are those of the full comparison of each name.
 void TestNewName::batchProblemsAsForNamesGivenOneByOne()
 {
     QFETCH(QString, base);
     QFETCH(int, start);
     QFETCH(QList<QByteArray>, oldNames);
     QFETCH(QList<QByteArray>, outside);
-    QFETCH(bool, caseInsensitive);
+    QFETCH(QByteArray, fileSystem);
     QFETCH(QList<int>, expected);
     platform::FolderTraits traits;
-    traits.caseInsensitive = caseInsensitive;
+    traits.caseInsensitive = !fileSystem.isEmpty();
+    traits.windowsNames = fileSystem == "windows";
     QSet<QByteArray> outsideKeys;
     for (const QByteArray &name : std::as_const(outside))
         outsideKeys.insert(platform::nameKey(name, traits));
 
-    const NewNames batch(base, start, oldNames);
+    // The batch with its extensions made once, as the dialog has it, and
+    // without them.
+    const NewNames batch(base, start, oldNames, std::make_shared<BatchExtensions>(oldNames));
+    const NewNames withoutExtensions(base, start, oldNames);
     QList<QByteArray> oneByOne;
     for (qsizetype k = 0; k < batch.size(); ++k)
         oneByOne.append(batch.newName(k));
     const QList<RenameProblem> found = findProblems(batch, outsideKeys, traits);
     QCOMPARE(found, findProblems(oneByOne, outsideKeys, traits));
+    QCOMPARE(findProblems(withoutExtensions, outsideKeys, traits), found);
+    QCOMPARE(findProblemsOf(batch, 0, batch.size(), outsideKeys, traits), found);
     QList<int> actual;
     for (RenameProblem p : found)
         actual.append(int(p));
     QCOMPARE(actual, expected);
+}
+
+// The extensions made once for a batch and moved with its rows give the
+// answers of the names as they now stand.
+void TestNewName::extensionsKeepStepWithMovedRows()
+{
+    QList<QByteArray> oldNames{"a.jpg", "b.png", "c.txt", "d.jpg", "e"};
+    auto extensions = std::make_shared<BatchExtensions>(oldNames);
+    QCOMPARE(extensions->distinct().size(), 4);
+    for (const auto &[a, b] : {std::pair{0, 2}, std::pair{4, 1}, std::pair{2, 3}}) {
+        oldNames.swapItemsAt(a, b);
+        extensions->swap(a, b);
+    }
+    const QSet<QByteArray> outside{"n1.txt", "n2", "n3.jpg", "n4.png", "n5.jpg"};
+    const NewNames moved(QStringLiteral("n"), 1, oldNames, extensions);
+    QList<QByteArray> oneByOne;
+    for (qsizetype k = 0; k < moved.size(); ++k)
+        oneByOne.append(moved.newName(k));
+    const QList<RenameProblem> expected = findProblems(oneByOne, outside);
+    QCOMPARE(expected.count(RenameProblem::NameTaken), 3);
+    QCOMPARE(findProblems(moved, outside), expected);
 }
 
 // A batch long enough to be shared out: the same answers as one by one,
@@ -213,14 +266,18 @@ void TestNewName::longBatchSharedOutAmongThreads()
     for (int k = 0; k < 100000; ++k)
         oldNames.append("f" + QByteArray::number(k) + ".jpg");
     const QSet<QByteArray> outside{"n0.jpg", "n32767.jpg", "n32768.jpg", "n33333.jpg", "n99999.jpg", "n50000.JPG"};
-    const NewNames batch(QStringLiteral("n"), 0, oldNames);
+    const NewNames batch(QStringLiteral("n"), 0, oldNames, std::make_shared<BatchExtensions>(oldNames));
     QList<QByteArray> oneByOne;
     for (qsizetype k = 0; k < batch.size(); ++k)
         oneByOne.append(batch.newName(k));
     const QList<RenameProblem> expected = findProblems(oneByOne, outside);
     QCOMPARE(expected.count(RenameProblem::NameTaken), 5);
-    for (const int threads : {1, 3})
+    for (const int threads : {1, 3}) {
         QCOMPARE(findProblems(batch, outside, {}, nullptr, platform::WorkerPool(threads)), expected);
+        QCOMPARE(findProblems(NewNames(QStringLiteral("n"), 0, oldNames), outside, {}, nullptr,
+                              platform::WorkerPool(threads)),
+                 expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNewName)

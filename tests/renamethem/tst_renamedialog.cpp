@@ -42,6 +42,8 @@ private Q_SLOTS:
     void invalidStartNumberKeepsTheRows();
     void invalidStartNumberAtOpeningStillOpens();
     void previewMarksConflicts();
+    void marksOfTheRowsInSightComeFirst();
+    void marksFollowMovedRows();
     void applyWaitsForTheMarks();
     void spinControlStaysWithinItsRange();
     void moves_data();
@@ -262,14 +264,73 @@ void TestRenameDialog::previewMarksConflicts()
         model->index(1, RenamePreviewModel::NewName).data(Qt::ToolTipRole).toString().contains(QStringLiteral("占用")));
     QCOMPARE(model->index(1, RenamePreviewModel::NewName).data().toString(), QStringLiteral("1.txt"));
     m_form2->ComboBox1->setEditText(QStringLiteral("sub/"));
-    // The new names at once, the old marks gone with the old names.
+    // The new names at once, and with them the marks of the rows in sight:
+    // the new names', the old ones gone.
     QCOMPARE(model->index(0, RenamePreviewModel::NewName).data().toString(), QStringLiteral("sub/0.txt"));
-    QCOMPARE(model->problem(1), RenameProblem::None);
-    QTRY_COMPARE(model->problem(0), RenameProblem::NameNotAllowed);
+    QVERIFY(!model->problemsKnown());
+    QCOMPARE(model->problem(0), RenameProblem::NameNotAllowed);
+    QCOMPARE(model->problem(1), RenameProblem::NameNotAllowed);
+    QTRY_VERIFY(model->problemsKnown());
+    QCOMPARE(model->problem(2), RenameProblem::NameNotAllowed);
     m_form2->ComboBox1->setEditText(QStringLiteral("z"));
     QTRY_VERIFY(model->problemsKnown());
     for (int row = 0; row < model->rowCount(); ++row)
         QCOMPARE(model->problem(row), RenameProblem::None);
+}
+
+// A long batch: the rows in sight are marked with the keystroke itself, a
+// row far below them once the search has found it.
+void TestRenameDialog::marksOfTheRowsInSightComeFirst()
+{
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(m_folder->addFile("f" + QByteArray::number(1000 + i) + ".txt"));
+    QVERIFY(m_folder->addFile("x0.txt"));
+    QVERIFY(m_folder->addFile("x299.txt"));
+    openMainWindow(); // order: f1000.txt ... f1299.txt x0.txt x299.txt
+    QList<int> batch;
+    for (int row = 0; row < 300; ++row)
+        batch.append(row);
+    openDialogFor(batch);
+    m_form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
+    const RenamePreviewModel *model = m_form2->ListView1Model;
+    QTRY_VERIFY(model->problemsKnown());
+
+    m_form2->Edit1->setText(QStringLiteral("0"));
+    m_form2->ComboBox1->setEditText(QStringLiteral("x"));
+    QVERIFY(!model->problemsKnown());
+    QCOMPARE(model->problem(0), RenameProblem::NameTaken); // x0.txt, in sight
+    QCOMPARE(model->problem(1), RenameProblem::None);
+    QCOMPARE(model->problem(299), RenameProblem::None); // not yet
+    QTRY_VERIFY(model->problemsKnown());
+    QCOMPARE(model->problem(0), RenameProblem::NameTaken);
+    QCOMPARE(model->problem(299), RenameProblem::NameTaken); // x299.txt
+    QCOMPARE(model->index(299, RenamePreviewModel::NewName).data().toString(), QStringLiteral("x299.txt"));
+}
+
+// The marks of moved rows follow their names, extensions included.
+void TestRenameDialog::marksFollowMovedRows()
+{
+    for (const char *name : {"a.jpg", "b.png", "c.txt", "n1.png"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow(); // order: a.jpg b.png c.txt n1.png
+    openDialogFor({0, 1, 2});
+    m_form2->ComboBox1->setEditText(QStringLiteral("n"));
+    m_form2->Edit1->setText(QStringLiteral("1"));
+    const RenamePreviewModel *model = m_form2->ListView1Model;
+    QTRY_VERIFY(model->problemsKnown());
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(model->problem(row), RenameProblem::None);
+
+    m_form2->ListView1->selectionModel()->setCurrentIndex(
+        model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_form2->BitBtn3Click(); // b.png up: n1.png, n2.jpg, n3.txt
+    QCOMPARE(column(RenamePreviewModel::NewName),
+             (QStringList{QStringLiteral("n1.png"), QStringLiteral("n2.jpg"), QStringLiteral("n3.txt")}));
+    QTRY_VERIFY(model->problemsKnown());
+    QCOMPARE(model->problem(0), RenameProblem::NameTaken);
+    QCOMPARE(model->problem(1), RenameProblem::None);
+    QCOMPARE(model->problem(2), RenameProblem::None);
 }
 
 // Apply asks its question with every mark in place, however fast it comes

@@ -4,6 +4,9 @@
 #include "platform/files/nativename.h"
 #include "platform/text/fileextension.h"
 
+#include <QHash>
+
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -16,9 +19,9 @@ qsizetype nameLength(const QByteArray &name, const platform::FolderTraits &trait
     return traits.windowsNames ? platform::displayName(name).size() : name.size();
 }
 
-void composeName(QByteArray &name, const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName)
+// The number in plain decimal, written at the end of `digits`.
+QByteArrayView numberText(std::int32_t number, char (&digits)[12])
 {
-    char digits[12];
     char *const end = digits + sizeof digits;
     char *first = end;
     // The magnitude in 32 bits without sign: -2147483648 has no positive twin.
@@ -29,10 +32,24 @@ void composeName(QByteArray &name, const QByteArray &nativeBase, std::int32_t nu
     } while (magnitude > 0);
     if (number < 0)
         *--first = '-';
-    name.resize(0);
-    name.append(nativeBase);
-    name.append(first, end - first);
-    name.append(platform::extractFileExtView(QByteArrayView(oldName)));
+    return QByteArrayView(first, end - first);
+}
+
+void joinName(QByteArray &name, QByteArrayView base, QByteArrayView number, QByteArrayView extension)
+{
+    name.resize(base.size() + number.size() + extension.size());
+    char *at = name.data();
+    for (const QByteArrayView part : {base, number, extension}) {
+        if (!part.isEmpty())
+            std::memcpy(at, part.data(), size_t(part.size()));
+        at += part.size();
+    }
+}
+
+void composeName(QByteArray &name, const QByteArray &nativeBase, std::int32_t number, const QByteArray &oldName)
+{
+    char digits[12];
+    joinName(name, nativeBase, numberText(number, digits), platform::extractFileExtView(QByteArrayView(oldName)));
 }
 
 } // namespace
@@ -60,12 +77,39 @@ bool isPlainFileName(const QByteArray &name)
     return true;
 }
 
-NewNames::NewNames(const QString &base, std::int32_t start, QList<QByteArray> oldNames)
+BatchExtensions::BatchExtensions(const QList<QByteArray> &oldNames)
+{
+    QHash<QByteArray, quint32> known;
+    m_of.reserve(size_t(oldNames.size()));
+    for (const QByteArray &name : oldNames) {
+        const QByteArrayView extension = platform::extractFileExtView(QByteArrayView(name));
+        // Looked up in place; only a new one is copied.
+        const auto found = known.constFind(QByteArray::fromRawData(extension.data(), extension.size()));
+        if (found != known.cend()) {
+            m_of.push_back(found.value());
+            continue;
+        }
+        const auto index = quint32(m_distinct.size());
+        m_distinct.append(extension.toByteArray());
+        known.insert(m_distinct.constLast(), index);
+        m_of.push_back(index);
+    }
+}
+
+void BatchExtensions::swap(qsizetype a, qsizetype b)
+{
+    std::swap(m_of[size_t(a)], m_of[size_t(b)]);
+}
+
+NewNames::NewNames(const QString &base, std::int32_t start, QList<QByteArray> oldNames,
+                   std::shared_ptr<const BatchExtensions> extensions)
     : m_base(base)
     , m_nativeBase(platform::nativeName(base))
     , m_start(start)
     , m_oldNames(std::move(oldNames))
+    , m_extensions(std::move(extensions))
 {
+    Q_ASSERT(!m_extensions || m_extensions->size() == m_oldNames.size());
 }
 
 QByteArray NewNames::newName(qsizetype k) const
@@ -130,6 +174,71 @@ RenameProblem problemOf(const QByteArray &name, const QByteArray &key, const QSe
 // Names below this many are looked at on one thread.
 constexpr qsizetype namesPerSlice = 32768;
 
+// What the checks of a new name need of one of its parts, the base text or
+// an extension. The number between them holds digits and perhaps a minus
+// sign, nothing a name may not hold, and makes the name neither empty nor
+// "." or "..": a name is allowed when both its parts are, and its length is
+// theirs and the number's.
+struct PartChecks
+{
+    bool allowed = true;
+    // Where lengths are counted in characters, a part that is not UTF-8
+    // leaves the name to be looked at whole.
+    bool lengthAddsUp = true;
+    qsizetype length = 0;
+};
+
+PartChecks checksOf(const QByteArray &part, const platform::FolderTraits &traits)
+{
+    PartChecks checks;
+    // A name of the part with a digit added: allowed exactly when the part is.
+    checks.allowed
+        = isPlainFileName(part + '0') && !(traits.windowsNames && platform::hasWindowsForbiddenCharacter(part));
+    checks.lengthAddsUp = !traits.windowsNames || part.isValidUtf8();
+    checks.length = nameLength(part, traits);
+    return checks;
+}
+
+// The problems of the new names [begin, end), from the batch's extensions.
+void findProblemsIn(const NewNames &names, const BatchExtensions &extensions, const QSet<QByteArray> &outsideBatch,
+                    const platform::FolderTraits &traits, qsizetype begin, qsizetype end, RenameProblem *found,
+                    const std::atomic<bool> *cancelled)
+{
+    const PartChecks base = checksOf(names.nativeBase(), traits);
+    std::vector<PartChecks> extensionChecks;
+    for (const QByteArray &extension : extensions.distinct())
+        extensionChecks.push_back(checksOf(extension, traits));
+    QByteArray name;
+    char digits[12];
+    for (qsizetype k = begin; k < end; ++k) {
+        if (cancelled && (k - begin) % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
+            return;
+        const quint32 which = extensions.indexOf(k);
+        const PartChecks &extension = extensionChecks[which];
+        const QByteArrayView number = numberText(renameNumber(names.start(), k), digits);
+        if (!base.allowed || !extension.allowed) {
+            found[k] = RenameProblem::NameNotAllowed;
+            continue;
+        }
+        if (!base.lengthAddsUp || !extension.lengthAddsUp) {
+            joinName(name, names.nativeBase(), number, extensions.distinct().at(which));
+            found[k] = problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr);
+            continue;
+        }
+        if (base.length + number.size() + extension.length > longestName) {
+            found[k] = RenameProblem::NameTooLong;
+            continue;
+        }
+        if (outsideBatch.isEmpty())
+            continue;
+        joinName(name, names.nativeBase(), number, extensions.distinct().at(which));
+        const bool taken = traits.caseInsensitive ? outsideBatch.contains(platform::nameKey(name, traits))
+                                                  : outsideBatch.contains(name);
+        if (taken)
+            found[k] = RenameProblem::NameTaken;
+    }
+}
+
 } // namespace
 
 QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
@@ -143,9 +252,16 @@ QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> 
     // with a dot: two names that were the same would have the same number.
     // Folding letter case keeps this true, since no letter folds to a digit,
     // a minus sign or a dot.
+    // With the batch's extensions each name's checks come from its parts:
+    // the base text, checked once, and its extension, checked once for each
+    // distinct one. Without them each new name is made and checked whole.
     QList<RenameProblem> problems(names.size(), RenameProblem::None);
     RenameProblem *const found = problems.data();
     workers.forEachSlice(names.size(), namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
+        if (names.extensions()) {
+            findProblemsIn(names, *names.extensions(), outsideBatch, traits, begin, end, found, cancelled);
+            return;
+        }
         QByteArray name;
         for (qsizetype k = begin; k < end; ++k) {
             if (cancelled && (k - begin) % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
@@ -156,6 +272,19 @@ QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> 
     });
     if (cancelled && cancelled->load())
         return {};
+    return problems;
+}
+
+QList<RenameProblem> findProblemsOf(const NewNames &names, qsizetype first, qsizetype count,
+                                    const QSet<QByteArray> &outsideBatch, const platform::FolderTraits &traits)
+{
+    QList<RenameProblem> problems;
+    problems.reserve(count);
+    QByteArray name;
+    for (qsizetype k = first; k < first + count; ++k) {
+        names.writeNewName(k, name);
+        problems.append(problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr));
+    }
     return problems;
 }
 

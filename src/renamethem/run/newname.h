@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // The number of the k-th name: start + k, wrapping around in 32 bits
 // (2147483647 is followed by -2147483648).
@@ -26,6 +28,29 @@ QByteArray newFileName(const QString &base, std::int32_t number, const QByteArra
 // or "..", no folder separator, no NUL byte.
 bool isPlainFileName(const QByteArray &name);
 
+// The extensions of a batch's old names, kept apart from the names: each
+// name's as one of the batch's few distinct ones, in the names' order. A new
+// name takes its old name's extension, so that the new names of a long batch
+// can be checked from these alone, without reaching for each old name where
+// it lies in memory. Made once for a batch, it keeps step as its rows move.
+class BatchExtensions
+{
+public:
+    BatchExtensions() = default;
+    explicit BatchExtensions(const QList<QByteArray> &oldNames);
+
+    qsizetype size() const { return qsizetype(m_of.size()); }
+    // The distinct extensions, and which of them the k-th name has.
+    const QList<QByteArray> &distinct() const { return m_distinct; }
+    quint32 indexOf(qsizetype k) const { return m_of[size_t(k)]; }
+    // As when the names at `a` and `b` change places.
+    void swap(qsizetype a, qsizetype b);
+
+private:
+    QList<QByteArray> m_distinct;
+    std::vector<quint32> m_of;
+};
+
 // The new names of a batch: old name k becomes the base text, start + k and
 // its own extension. The one place new names are made: the preview shows
 // them and the run applies them. Each name is made when asked for, so that
@@ -34,7 +59,11 @@ class NewNames
 {
 public:
     NewNames() = default;
-    NewNames(const QString &base, std::int32_t start, QList<QByteArray> oldNames);
+    // `extensions`, where given, are those of `oldNames` (BatchExtensions),
+    // made once for the batch; otherwise a search of the new names' problems
+    // makes them.
+    NewNames(const QString &base, std::int32_t start, QList<QByteArray> oldNames,
+             std::shared_ptr<const BatchExtensions> extensions = nullptr);
 
     qsizetype size() const { return m_oldNames.size(); }
     const QList<QByteArray> &oldNames() const { return m_oldNames; }
@@ -46,11 +75,17 @@ public:
     // spelling of it.
     QString newNameText(qsizetype k) const;
 
+    const QString &base() const { return m_base; }
+    const QByteArray &nativeBase() const { return m_nativeBase; }
+    std::int32_t start() const { return m_start; }
+    const std::shared_ptr<const BatchExtensions> &extensions() const { return m_extensions; }
+
 private:
     QString m_base;
     QByteArray m_nativeBase;
     std::int32_t m_start = 0;
     QList<QByteArray> m_oldNames;
+    std::shared_ptr<const BatchExtensions> m_extensions;
 };
 
 // The names of a folder (`existing`) that belong to no file of the batch,
@@ -67,6 +102,10 @@ QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> 
                                   const platform::FolderTraits &traits = {},
                                   const std::atomic<bool> *cancelled = nullptr,
                                   const platform::WorkerPool &workers = platform::sharedWorkers());
+// The same for the rows [first, first + count) of the batch alone, on the
+// calling thread: no row's problem depends on another's.
+QList<RenameProblem> findProblemsOf(const NewNames &names, qsizetype first, qsizetype count,
+                                    const QSet<QByteArray> &outsideBatch, const platform::FolderTraits &traits = {});
 // The same for new names given one by one.
 QList<RenameProblem> findProblems(const QList<QByteArray> &newNames, const QSet<QByteArray> &outsideBatch,
                                   const platform::FolderTraits &traits = {});
