@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -118,8 +119,13 @@ void TestFolderBatches::whatAWorkThrowsReachesTheCaller()
     for (int i = 0; i < manyFiles; ++i)
         QVERIFY(folder.addFile(longName(i)));
 
+    std::atomic<qsizetype> batches = 0;
+    platform::readFolderInBatches(folder.path(), WorkerPool(threads),
+                                  [&batches](qsizetype, std::vector<FolderEntry> &&) { ++batches; });
+    QVERIFY(batches > 1);
+
     // The second batch throws; the call ends (no thread left waiting) with
-    // its error, and the other batches were each handed out once.
+    // its error, and every batch was handed out once.
     std::mutex mutex;
     std::set<qsizetype> numbers;
     bool thrown = false;
@@ -137,8 +143,8 @@ void TestFolderBatches::whatAWorkThrowsReachesTheCaller()
         thrown = QByteArray(error.what()) == "batch 1";
     }
     QVERIFY(thrown);
-    QVERIFY(numbers.size() > 2);
-    QCOMPARE(*numbers.rbegin(), qsizetype(numbers.size()) - 1);
+    QCOMPARE(qsizetype(numbers.size()), batches);
+    QCOMPARE(*numbers.rbegin(), batches - 1);
 }
 
 void TestFolderBatches::folderThatCannotBeReadHandsNothing()

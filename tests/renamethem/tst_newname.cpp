@@ -188,7 +188,7 @@ void TestNewName::batchProblemsAsForNamesGivenOneByOne_data()
         << "a?b" << 0 << QList<QByteArray>{"a", "b.txt"} << QList<QByteArray>{} << QByteArray("windows")
         << QList<int>{NotAllowed, NotAllowed};
     QTest::newRow("a character Windows forbids in one extension, on its file systems")
-        << "x" << 0 << QList<QByteArray>{"a.t:t", "b.txt", "c.t:t"} << QList<QByteArray>{"x1.txt"}
+        << "x" << 0 << QList<QByteArray>{"a.t?t", "b.txt", "c.t|t"} << QList<QByteArray>{"x1.txt"}
         << QByteArray("windows") << QList<int>{NotAllowed, Taken, NotAllowed};
     QTest::newRow("lengths at the limit, in bytes")
         << QString(251, u'n') << 9 << QList<QByteArray>{"a.tx", "b.t", "c.txt", "d"} << QList<QByteArray>{"other"}

@@ -3,6 +3,9 @@
 
 #include "filesystem.h"
 
+#include <exception>
+#include <mutex>
+
 namespace platform {
 
 // The system's listing tells each file's size and time with its name (a
@@ -20,10 +23,23 @@ void readFolderInBatches(const QByteArray &folder, const WorkerPool &workers, co
     });
     if (batches.back().empty())
         return;
+    // A batch that throws does not keep the others from being handed out;
+    // the first error is thrown once all have been.
+    std::mutex errorMutex;
+    std::exception_ptr firstError;
     workers.forEachSlice(qsizetype(batches.size()), 1, [&](int, qsizetype begin, qsizetype end) {
-        for (qsizetype number = begin; number < end; ++number)
-            work(number, std::move(batches[size_t(number)]));
+        for (qsizetype number = begin; number < end; ++number) {
+            try {
+                work(number, std::move(batches[size_t(number)]));
+            } catch (...) {
+                const std::lock_guard lock(errorMutex);
+                if (!firstError)
+                    firstError = std::current_exception();
+            }
+        }
     });
+    if (firstError)
+        std::rethrow_exception(firstError);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/files/workerpool.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -28,36 +29,48 @@ std::unique_ptr<QCollator> collatorFor(const QLocale &locale)
 // Names below this many are ordered on one thread.
 constexpr qsizetype namesPerSlice = 4096;
 
-// Sorts `items` with `less`: each worker sorts a slice of its own, then
-// neighbouring slices are merged, two by two, until one is left.
+// Cuts [begin, end) into `parts` parts, each item of a part before each item
+// of the next, and appends where each part ends to `ends`. The cuts are
+// where a sample of the items says they fall, so the parts come out about
+// equal.
+template <typename Iterator, typename Less>
+void cutIntoParts(Iterator begin, Iterator end, int parts, const Less &less, std::vector<qsizetype> &ends,
+                  Iterator first)
+{
+    if (parts <= 1 || end - begin < 2) {
+        ends.push_back(end - first);
+        return;
+    }
+    const int leftParts = parts / 2;
+    const qsizetype count = end - begin;
+    const qsizetype sampleSize = std::min<qsizetype>(count, 256 * qsizetype(parts));
+    std::vector<typename std::iterator_traits<Iterator>::value_type> sample;
+    sample.reserve(size_t(sampleSize));
+    for (qsizetype k = 0; k < sampleSize; ++k)
+        sample.push_back(*(begin + k * count / sampleSize));
+    const auto cut = sample.begin() + sampleSize * leftParts / parts;
+    std::nth_element(sample.begin(), cut, sample.end(), less);
+    const auto splitter = *cut;
+    const Iterator middle = std::partition(begin, end, [&](const auto &item) { return less(item, splitter); });
+    cutIntoParts(begin, middle, leftParts, less, ends, first);
+    cutIntoParts(middle, end, parts - leftParts, less, ends, first);
+}
+
+// Sorts `items` with `less`: the items are first cut into one part for each
+// worker, each part's before the next's, then each worker sorts a part of its
+// own, and nothing is left to merge.
 template <typename Item, typename Less>
 void sortInSlices(std::vector<Item> &items, const Less &less, const WorkerPool &workers)
 {
     const qsizetype count = qsizetype(items.size());
-    const int slices = workers.sliceCount(count, namesPerSlice);
-    std::vector<qsizetype> bounds(size_t(slices) + 1, 0);
-    workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
-        std::sort(items.begin() + begin, items.begin() + end, less);
-        bounds[size_t(slice) + 1] = end;
+    const int parts = workers.sliceCount(count, namesPerSlice);
+    std::vector<qsizetype> ends{0};
+    cutIntoParts(items.begin(), items.end(), parts, less, ends, items.begin());
+    const WorkerPool sorters{int(ends.size()) - 1};
+    sorters.forEachSlice(qsizetype(ends.size()) - 1, 1, [&](int, qsizetype firstPart, qsizetype lastPart) {
+        for (qsizetype part = firstPart; part < lastPart; ++part)
+            std::sort(items.begin() + ends[size_t(part)], items.begin() + ends[size_t(part) + 1], less);
     });
-    while (bounds.size() > 2) {
-        const qsizetype pairs = qsizetype(bounds.size() - 1) / 2;
-        // One merge for each pair, each on its own thread.
-        const WorkerPool mergers{int(pairs)};
-        mergers.forEachSlice(pairs, 1, [&](int, qsizetype first, qsizetype last) {
-            for (qsizetype pair = first; pair < last; ++pair) {
-                const auto at = [&](size_t k) { return items.begin() + bounds[k]; };
-                const size_t left = size_t(2 * pair);
-                std::inplace_merge(at(left), at(left + 1), at(left + 2), less);
-            }
-        });
-        std::vector<qsizetype> merged;
-        for (size_t k = 0; k < bounds.size(); k += 2)
-            merged.push_back(bounds[k]);
-        if (merged.back() != bounds.back())
-            merged.push_back(bounds.back());
-        bounds = std::move(merged);
-    }
 }
 
 // The first places of the runs, and after them the count of all.
