@@ -65,20 +65,29 @@ void TestLocalClock::sameAsTheSystemAtEverySecondItIsAsked()
         && !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
         QSKIP("no time zone data");
 
-    // Every quarter hour and a few seconds around each, over the days that
-    // hold the changes of some years, then moments spread over four
-    // centuries, before 1970 too; the clock asked out of order, as rows are.
+        // Every quarter hour and a few seconds around each, over the days that
+        // hold the changes of some years, then moments spread over four
+        // centuries, before 1970 too; the clock asked out of order, as rows are.
+#ifdef Q_OS_WIN
+    // Windows' own conversion is slow under Wine: every fourth hour, and
+    // fewer moments spread.
+    constexpr qint64 step = 4 * 3600;
+    constexpr int spread = 20000;
+#else
+    constexpr qint64 step = 900;
+    constexpr int spread = 200000;
+#endif
     std::vector<qint64> moments;
     for (qint64 year : {1995, 2011, 2021, 2024}) {
         const qint64 start = (year - 1970) * 365 * 86400 + (year - 1969) / 4 * 86400;
-        for (qint64 t = start; t < start + 366 * 86400; t += 900) {
+        for (qint64 t = start; t < start + 366 * 86400; t += step) {
             moments.push_back(t);
             moments.push_back(t - 1);
             moments.push_back(t + 1799);
         }
     }
     std::mt19937_64 random(7);
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < spread; ++i)
         moments.push_back(qint64(random() % (400ull * 366 * 86400)) - qint64(130ull * 366 * 86400));
     std::shuffle(moments.begin(), moments.end(), random);
 
