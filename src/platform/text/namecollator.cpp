@@ -174,7 +174,7 @@ std::vector<qsizetype> NameCollator::order(std::vector<NameKeys> runs, const Nat
     const std::vector<qsizetype> starts = runStarts(runs);
     const qsizetype count = starts.back();
     Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-    std::vector<qsizetype> places(static_cast<size_t>(count));
+    std::vector<qsizetype> places;
     auto sortAndPlace = [&](auto &items, const auto &keyLess) {
         sortInSlices(
             items,
@@ -183,6 +183,10 @@ std::vector<qsizetype> NameCollator::order(std::vector<NameKeys> runs, const Nat
                 return c != 0 ? c < 0 : nativeAt(a.place) < nativeAt(b.place);
             },
             workers);
+        // The keys go before the places come, so that a large listing
+        // never holds both.
+        std::vector<NameKeys>().swap(runs);
+        places.resize(items.size());
         for (size_t k = 0; k < items.size(); ++k)
             places[k] = items[k].place;
     };
