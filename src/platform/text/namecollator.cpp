@@ -60,7 +60,7 @@ void cutIntoParts(Iterator begin, Iterator end, int parts, const Less &less, std
 // worker, each part's before the next's, then each worker sorts a part of its
 // own, and nothing is left to merge.
 template <typename Item, typename Less>
-void sortInSlices(std::vector<Item> &items, const Less &less, const WorkerPool &workers)
+void sortInParts(std::vector<Item> &items, const Less &less, const WorkerPool &workers)
 {
     const qsizetype count = qsizetype(items.size());
     const int parts = workers.sliceCount(count, namesPerSlice);
@@ -176,7 +176,7 @@ std::vector<qsizetype> NameCollator::order(std::vector<NameKeys> runs, const Nat
     Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
     std::vector<qsizetype> places;
     auto sortAndPlace = [&](auto &items, const auto &keyLess) {
-        sortInSlices(
+        sortInParts(
             items,
             [&keyLess, &nativeAt](const auto &a, const auto &b) {
                 const int c = keyLess(a, b);
