@@ -8,6 +8,7 @@
 #include "platform/files/foldertraits.h"
 #include "renamethem/run/newname.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -64,5 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                "files %u and %u of one batch both get '%s'", k, other, got.constData());
     FUZZ_CHECK(isPlainFileName(oldName) == referencePlain(oldName.toStdString()), "plain name '%s'",
                oldName.constData());
+
+    // The preview checks a batch's names from their parts (the base text,
+    // each distinct extension): the same problems as each whole name has,
+    // on every kind of folder, with one of the names taken outside the batch.
+    platform::FolderTraits traits;
+    traits.caseInsensitive = (start & 0x100) != 0;
+    traits.windowsNames = (start & 0x200) != 0;
+    const QList<QByteArray> oldNames{oldName, oldName.mid(oldName.size() / 2), oldName};
+    const NewNames batch(base, start, oldNames, std::make_shared<BatchExtensions>(oldNames));
+    QList<QByteArray> whole;
+    for (qsizetype row = 0; row < batch.size(); ++row)
+        whole.append(batch.newName(row));
+    const QSet<QByteArray> outside{platform::nameKey(whole.at(qsizetype(k % 3)), traits)};
+    const QList<RenameProblem> byParts = findProblems(batch, outside, traits, nullptr, platform::WorkerPool(1));
+    const QList<RenameProblem> byWhole = findProblems(whole, outside, traits);
+    for (qsizetype row = 0; row < batch.size(); ++row)
+        FUZZ_CHECK(byParts.at(row) == byWhole.at(row), "row %lld of base '%s' old '%s': %d from its parts, %d whole",
+                   static_cast<long long>(row), base.toUtf8().constData(), oldNames.at(row).constData(),
+                   int(byParts.at(row)), int(byWhole.at(row)));
     return 0;
 }
