@@ -128,6 +128,7 @@ void appendMatches(const PatternGroup &group, const NameCollator &collator, std:
     readFolderInBatches(group.folder, workers, [&](qsizetype number, std::vector<FolderEntry> &&entries) {
         MatchedBatch matched{{}, collator.newKeys()};
         matched.names.reserve(entries.size());
+        matched.keys.reserve(qsizetype(entries.size()));
         for (FolderEntry &entry : entries) {
             QString text = displayName(entry.native);
             quint32 count = 0;

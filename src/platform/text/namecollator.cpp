@@ -143,11 +143,20 @@ void NameKeys::add(QString &&text)
     m_ends.push_back(qsizetype(m_folded.size()));
 }
 
+void NameKeys::reserve(qsizetype names)
+{
+    if (m_collator)
+        m_collated.reserve(size_t(names));
+    else
+        m_ends.reserve(size_t(names));
+}
+
 void NameKeys::shrink()
 {
+    // The folded texts alone: a collator's keys are handles, which would
+    // each be copied.
     m_folded.shrink_to_fit();
     m_ends.shrink_to_fit();
-    m_collated.shrink_to_fit();
 }
 
 qsizetype NameKeys::size() const
@@ -231,6 +240,7 @@ std::vector<qsizetype> NameCollator::order(std::vector<QString> texts, std::span
         runs.push_back(newKeys());
     workers.forEachSlice(count, namesPerSlice, [&](int slice, qsizetype begin, qsizetype end) {
         NameKeys &keys = runs[size_t(slice)];
+        keys.reserve(end - begin);
         for (qsizetype i = begin; i < end; ++i)
             keys.add(std::move(texts[size_t(i)]));
     });

@@ -27,6 +27,8 @@ class NameKeys
 public:
     // Adds the key of the next name, made from its text (used up).
     void add(QString &&text);
+    // Makes room for the keys of this many names at once.
+    void reserve(qsizetype names);
     // Gives back the room kept for more keys.
     void shrink();
     qsizetype size() const;
