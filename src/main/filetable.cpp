@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "platform/files/localclock.h"
 #include "platform/files/nativename.h"
 #include "platform/files/workerpool.h"
 #include "platform/text/fileextension.h"
@@ -76,11 +75,11 @@ QString Tlist_file::filedate() const
     return dateText(time, separator ? QString(QChar(separator)) : QString());
 }
 
-std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file)
+std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file, platform::LocalClock &clock)
 {
     if (!file.found)
         return std::nullopt;
-    return platform::toLocalTime(file.modified);
+    return clock.toLocal(file.modified);
 }
 
 QString timeSeparator(const QLocale &locale)
@@ -146,7 +145,7 @@ namespace {
 Tlist_file::LocalStamp stampOf(const platform::FileStat &file, platform::LocalClock &clock)
 {
     Tlist_file::LocalStamp stamp;
-    if (const auto time = file.found ? clock.toLocal(file.modified) : std::nullopt) {
+    if (const auto time = GetModifyDate(file, clock)) {
         stamp.year = time->year;
         stamp.month = quint8(time->month);
         stamp.day = quint8(time->day);

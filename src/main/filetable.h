@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/files/filesystem.h"
+#include "platform/files/localclock.h"
 #include "platform/files/workerpool.h"
 #include "platform/listing/filelistbox.h"
 
@@ -48,8 +49,9 @@ struct Tlist_file
 QString getfilesize(const platform::FileStat &file);
 QString sizeText(qint64 bytes);
 
-// The file's last write in local time; none when the file was not found.
-std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file);
+// The file's last write in local time, as `clock` turns it; none when the
+// file was not found.
+std::optional<platform::LocalTime> GetModifyDate(const platform::FileStat &file, platform::LocalClock &clock);
 
 // The time separator of the date texts: the locale's separator between hours
 // and minutes, taken from its short time format; ":" when that is longer

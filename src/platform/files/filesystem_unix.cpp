@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "filesystem.h"
 
+#include "visibleentry_unix.h"
+
 #include <QtGlobal>
 
 #include <dirent.h>
@@ -73,10 +75,9 @@ void forEachVisible(const QByteArray &folder, unsigned char type, mode_t kind, V
         return;
     const int fd = ::dirfd(dir);
     while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        bool wanted = entry->d_type == type;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        const ListedKind listed = listedKind(entry->d_name, entry->d_type, type);
+        bool wanted = listed == ListedKind::Wanted;
+        if (listed == ListedKind::AskTheSystem) {
             struct stat st = {};
             wanted = ::fstatat(fd, entry->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == kind;
         }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "folderbatches.h"
 
+#include "firsterror.h"
+#include "visibleentry_unix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +11,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -35,13 +37,9 @@ std::vector<FolderEntry> entriesOf(const std::vector<char> &bytes)
     for (size_t at = 0; at < bytes.size();) {
         const auto *entry = reinterpret_cast<const dirent64 *>(bytes.data() + at);
         at += entry->d_reclen;
-        const char *name = entry->d_name;
-        if (name[0] == '.')
-            continue;
-        const unsigned char type = entry->d_type;
-        if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
-            continue;
-        entries.push_back(FolderEntry{QByteArray(name), -1, 0, type != DT_REG});
+        const ListedKind kind = listedKind(entry->d_name, entry->d_type, DT_REG);
+        if (kind != ListedKind::LeftOut)
+            entries.push_back(FolderEntry{QByteArray(entry->d_name), -1, 0, kind == ListedKind::AskTheSystem});
     }
     return entries;
 }
@@ -104,15 +102,12 @@ void readFolderInBatches(const QByteArray &folder, const WorkerPool &workers, co
     if (fd < 0)
         return;
     BatchQueue queue;
-    std::mutex errorMutex;
-    std::exception_ptr firstError;
+    FirstError firstError;
     auto handOut = [&](ReadBatch &&batch) {
         try {
             work(batch.number, entriesOf(batch.bytes));
         } catch (...) {
-            const std::lock_guard lock(errorMutex);
-            if (!firstError)
-                firstError = std::current_exception();
+            firstError.keep();
         }
     };
     auto takeAll = [&] {
@@ -140,17 +135,14 @@ void readFolderInBatches(const QByteArray &folder, const WorkerPool &workers, co
                 handOut(std::move(*behind));
         }
     } catch (...) {
-        const std::lock_guard lock(errorMutex);
-        if (!firstError)
-            firstError = std::current_exception();
+        firstError.keep();
     }
     queue.close();
     takeAll();
     for (std::thread &taker : takers)
         taker.join();
     ::close(fd);
-    if (firstError)
-        std::rethrow_exception(firstError);
+    firstError.rethrow();
 }
 
 } // namespace platform

@@ -2,9 +2,7 @@
 #include "folderbatches.h"
 
 #include "filesystem.h"
-
-#include <exception>
-#include <mutex>
+#include "firsterror.h"
 
 namespace platform {
 
@@ -25,21 +23,17 @@ void readFolderInBatches(const QByteArray &folder, const WorkerPool &workers, co
         return;
     // A batch that throws does not keep the others from being handed out;
     // the first error is thrown once all have been.
-    std::mutex errorMutex;
-    std::exception_ptr firstError;
+    FirstError firstError;
     workers.forEachSlice(qsizetype(batches.size()), 1, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype number = begin; number < end; ++number) {
             try {
                 work(number, std::move(batches[size_t(number)]));
             } catch (...) {
-                const std::lock_guard lock(errorMutex);
-                if (!firstError)
-                    firstError = std::current_exception();
+                firstError.keep();
             }
         }
     });
-    if (firstError)
-        std::rethrow_exception(firstError);
+    firstError.rethrow();
 }
 
 } // namespace platform

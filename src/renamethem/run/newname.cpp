@@ -199,6 +199,21 @@ PartChecks checksOf(const QByteArray &part, const platform::FolderTraits &traits
     return checks;
 }
 
+// The problems of the new names [begin, end), each made and checked whole;
+// that of name k goes to found[k - begin].
+void findWholeNameProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
+                           const platform::FolderTraits &traits, qsizetype begin, qsizetype end, RenameProblem *found,
+                           const std::atomic<bool> *cancelled)
+{
+    QByteArray name;
+    for (qsizetype k = begin; k < end; ++k) {
+        if (cancelled && (k - begin) % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
+            return;
+        names.writeNewName(k, name);
+        found[k - begin] = problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr);
+    }
+}
+
 // The problems of the new names [begin, end), from the batch's extensions.
 void findProblemsIn(const NewNames &names, const BatchExtensions &extensions, const QSet<QByteArray> &outsideBatch,
                     const platform::FolderTraits &traits, qsizetype begin, qsizetype end, RenameProblem *found,
@@ -258,17 +273,10 @@ QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> 
     QList<RenameProblem> problems(names.size(), RenameProblem::None);
     RenameProblem *const found = problems.data();
     workers.forEachSlice(names.size(), namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
-        if (names.extensions()) {
+        if (names.extensions())
             findProblemsIn(names, *names.extensions(), outsideBatch, traits, begin, end, found, cancelled);
-            return;
-        }
-        QByteArray name;
-        for (qsizetype k = begin; k < end; ++k) {
-            if (cancelled && (k - begin) % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
-                return;
-            names.writeNewName(k, name);
-            found[k] = problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr);
-        }
+        else
+            findWholeNameProblems(names, outsideBatch, traits, begin, end, found + begin, cancelled);
     });
     if (cancelled && cancelled->load())
         return {};
@@ -278,13 +286,8 @@ QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> 
 QList<RenameProblem> findProblemsOf(const NewNames &names, qsizetype first, qsizetype count,
                                     const QSet<QByteArray> &outsideBatch, const platform::FolderTraits &traits)
 {
-    QList<RenameProblem> problems;
-    problems.reserve(count);
-    QByteArray name;
-    for (qsizetype k = first; k < first + count; ++k) {
-        names.writeNewName(k, name);
-        problems.append(problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr));
-    }
+    QList<RenameProblem> problems(count, RenameProblem::None);
+    findWholeNameProblems(names, outsideBatch, traits, first, first + count, problems.data(), nullptr);
     return problems;
 }
 

@@ -60,8 +60,8 @@ class NewNames
 public:
     NewNames() = default;
     // `extensions`, where given, are those of `oldNames` (BatchExtensions),
-    // made once for the batch; otherwise a search of the new names' problems
-    // makes them.
+    // made once for the batch; a search of the new names' problems then
+    // checks each name from its parts, otherwise each name whole.
     NewNames(const QString &base, std::int32_t start, QList<QByteArray> oldNames,
              std::shared_ptr<const BatchExtensions> extensions = nullptr);
 
@@ -75,7 +75,6 @@ public:
     // spelling of it.
     QString newNameText(qsizetype k) const;
 
-    const QString &base() const { return m_base; }
     const QByteArray &nativeBase() const { return m_nativeBase; }
     std::int32_t start() const { return m_start; }
     const std::shared_ptr<const BatchExtensions> &extensions() const { return m_extensions; }
