@@ -37,6 +37,9 @@ enum class FileFault {
     Busy,
     WrittenInPart,
     NotSupported,
+    // The call's arguments refused (EINVAL): also how NFS refuses a file
+    // without a name and a rename that may not replace.
+    Invalid,
 };
 
 struct FileCallEvent

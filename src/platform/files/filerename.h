@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "heldfolder.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -16,6 +18,9 @@ enum class RenameError {
     NotAllowed,   // the file system does not accept the name
     NoPermission, // the folder or the file is protected, or read-only
     NameTooLong,
+    // The folder or its disk can't be reached: the disk was pulled out or
+    // failed, its file system's program is gone, the folder was deleted.
+    Unreachable,
     Other, // anything else
 };
 
@@ -31,8 +36,9 @@ struct EntryIdentity;
 enum class RenameStage { WillLink, WillMakePlaceholder, LeftBehind };
 using RenameObserver = std::function<bool(RenameStage stage)>;
 
-// Renames `fromPath` to `toPath` (native paths) without ever replacing what
-// already has the new name. Three ways, the first the file system takes:
+// Renames `from` to `to` (whole native paths, or names in a held folder)
+// without ever replacing what already has the new name. Three ways, the
+// first the file system takes:
 //  1. the system's rename that refuses an existing target, which holds
 //     even when another program makes the new name at the same moment;
 //  2. the new name as a second hard link, then the old one removed;
@@ -47,21 +53,20 @@ using RenameObserver = std::function<bool(RenameStage stage)>;
 // Where the file system's numbers do not last (`lastingNumbers` false: many
 // user-space file systems number each name on its own), two names of one
 // file can't be told apart from two files, so the second way is left out.
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer = {},
+RenameError renameNoReplace(const FilePlace &from, const FilePlace &to, const RenameObserver &observer = {},
                             bool lastingNumbers = true);
 
 // The second and third ways on their own, for file systems without the
 // first, and for tests. renameByLink refuses folders.
-RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer = {});
-RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &toPath,
-                                  const RenameObserver &observer = {});
+RenameError renameByLink(const FilePlace &from, const FilePlace &to, const RenameObserver &observer = {});
+RenameError renameOverPlaceholder(const FilePlace &from, const FilePlace &to, const RenameObserver &observer = {});
 
 // Whether anything at all has the path: a file, a folder, a link (not
 // followed, so a dangling one counts).
-bool entryExists(const QByteArray &path);
+bool entryExists(const FilePlace &place);
 
 // Removes one name of a file or link (never a folder); whether it did.
-bool removeName(const QByteArray &path);
+bool removeName(const FilePlace &place);
 
 // What a name holds, the name itself looked at (a link is not followed),
 // and which file it is: the same file keeps its device, number and birth
@@ -80,11 +85,14 @@ struct EntryIdentity
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::uint32_t modifiedNanoseconds = 0;
+    // The look itself failed (kind None): the folder or its disk could not
+    // be asked, so nothing is known of the name, not even that it is free.
+    bool unreachable = false;
 
     // A file or a link: something a rename run may move.
     bool isMovable() const { return kind == Kind::File || kind == Kind::Link; }
 };
-EntryIdentity identityOf(const QByteArray &path);
+EntryIdentity identityOf(const FilePlace &place);
 
 // Whether two looks found the same file. Where file numbers last as long as
 // the file (`lastingNumbers`), device, number and birth time decide. Some

@@ -14,21 +14,57 @@
 namespace platform {
 namespace {
 
-QByteArray parentOf(const QByteArray &path)
+int folderOf(const FilePlace &place)
 {
+    return place.folder() ? place.folderDescriptor() : AT_FDCWD;
+}
+
+bool lookAt(const FilePlace &place, struct stat &st)
+{
+    return ::fstatat(folderOf(place), place.name().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Whether the folder that holds `place` is still there to be asked: a held
+// folder that has not been deleted, or the folder part of a whole path.
+bool folderIsThere(const FilePlace &place)
+{
+    if (place.folder())
+        return !place.folder()->isDeleted();
+    const QByteArray &path = place.path();
     const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.first(slash);
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.first(slash);
+    struct stat st = {};
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The errors that say the disk, not the name, failed: a card pulled out
+// (EIO, ENODEV, ENXIO, ENOMEDIUM), a user-space file system whose program
+// has gone (ENOTCONN), a network file system that lost the folder (ESTALE).
+bool isUnreachable(int error)
+{
+    switch (error) {
+    case EIO:
+    case ENODEV:
+    case ENXIO:
+    case ENOTCONN:
+    case ESTALE:
+    case EBADF:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+        return true;
+    default:
+        return false;
+    }
 }
 
 // What errno says about a refused rename of `from` to `to`. Some file
 // systems answer a name they can't hold with ENOENT (exFAT through FUSE)
 // while the file and the folder are both there.
-RenameError errorFor(int error, const QByteArray &from, const QByteArray &to)
+RenameError errorFor(int error, const FilePlace &from, const FilePlace &to)
 {
+    if (isUnreachable(error))
+        return RenameError::Unreachable;
     switch (error) {
     case 0:
         return RenameError::None;
@@ -36,7 +72,9 @@ RenameError errorFor(int error, const QByteArray &from, const QByteArray &to)
     case ENOTEMPTY:
         return RenameError::TargetExists;
     case ENOENT:
-        if (!entryExists(from) || !entryExists(parentOf(to)))
+        if (!folderIsThere(from))
+            return RenameError::Unreachable;
+        if (!entryExists(from) || !folderIsThere(to))
             return RenameError::SourceGone;
         return RenameError::NotAllowed;
     case EACCES:
@@ -83,19 +121,19 @@ EntryIdentity::Kind kindOf(unsigned mode)
                          : EntryIdentity::Kind::Other;
 }
 
-// The placeholder made at `path` is still there, unchanged: the same
+// The placeholder made at `place` is still there, unchanged: the same
 // device and number, a regular file, empty.
-bool isOurPlaceholder(const QByteArray &path, const struct stat &made)
+bool isOurPlaceholder(const FilePlace &place, const struct stat &made)
 {
     struct stat now = {};
-    return ::lstat(path.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == made.st_dev
-        && now.st_ino == made.st_ino && now.st_size == 0;
+    return lookAt(place, now) && S_ISREG(now.st_mode) && now.st_dev == made.st_dev && now.st_ino == made.st_ino
+        && now.st_size == 0;
 }
 
 // Takes the placeholder away again; whether nothing of it is left.
-bool removePlaceholder(const QByteArray &path, const struct stat &made)
+bool removePlaceholder(const FilePlace &place, const struct stat &made)
 {
-    return !isOurPlaceholder(path, made) || watched::unlink(path) == 0;
+    return !isOurPlaceholder(place, made) || watched::unlink(place) == 0;
 }
 
 bool proceeds(const RenameObserver &observer, RenameStage stage)
@@ -109,25 +147,35 @@ void tellLeftBehind(const RenameObserver &observer)
         observer(RenameStage::LeftBehind);
 }
 
+// A look that failed: the name is free only where the folder was asked and
+// said so.
+EntryIdentity failedLook(const FilePlace &place, int error)
+{
+    EntryIdentity identity;
+    identity.unreachable = isUnreachable(error) || ((error == ENOENT || error == ENOTDIR) && !folderIsThere(place))
+        || !(error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP || error == EINVAL);
+    return identity;
+}
+
 } // namespace
 
-bool entryExists(const QByteArray &path)
+bool entryExists(const FilePlace &place)
 {
     struct stat st = {};
-    return ::lstat(path.constData(), &st) == 0;
+    return lookAt(place, st);
 }
 
-bool removeName(const QByteArray &path)
+bool removeName(const FilePlace &place)
 {
-    return watched::unlink(path) == 0;
+    return watched::unlink(place) == 0;
 }
 
-EntryIdentity identityOf(const QByteArray &path)
+EntryIdentity identityOf(const FilePlace &place)
 {
     EntryIdentity identity;
 #if defined(__linux__) && defined(STATX_BTIME)
     struct statx sx = {};
-    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW,
+    if (::statx(folderOf(place), place.name().constData(), AT_SYMLINK_NOFOLLOW,
                 STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &sx)
         == 0) {
         identity.kind = kindOf(sx.stx_mode);
@@ -146,8 +194,8 @@ EntryIdentity identityOf(const QByteArray &path)
     // old call tells all but the birth time, and fails alike for a missing file.
 #endif
     struct stat st = {};
-    if (::lstat(path.constData(), &st) != 0)
-        return identity;
+    if (!lookAt(place, st))
+        return failedLook(place, errno);
     identity.kind = kindOf(st.st_mode);
     identity.device = deviceNumber(major(st.st_dev), minor(st.st_dev));
     identity.number = std::uint64_t(st.st_ino);
@@ -157,95 +205,95 @@ EntryIdentity identityOf(const QByteArray &path)
     return identity;
 }
 
-RenameError renameByLink(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
+RenameError renameByLink(const FilePlace &from, const FilePlace &to, const RenameObserver &observer)
 {
-    if (entryExists(toPath))
-        return entryExists(fromPath) ? RenameError::TargetExists : RenameError::SourceGone;
+    if (entryExists(to))
+        return entryExists(from) ? RenameError::TargetExists : RenameError::SourceGone;
     if (!proceeds(observer, RenameStage::WillLink))
         return RenameError::Other;
-    if (watched::link(fromPath, toPath) != 0) {
+    if (watched::link(from, to) != 0) {
         const int error = errno;
         if (linkUnavailable(error))
             return RenameError::Other;
-        return errorFor(error, fromPath, toPath);
+        return errorFor(error, from, to);
     }
-    const EntryIdentity linked = identityOf(toPath);
+    const EntryIdentity linked = identityOf(to);
     // Only the very file's old name goes: what another program has put
     // there meanwhile is its own.
-    if (!isSameFile(identityOf(fromPath), linked))
+    if (!isSameFile(identityOf(from), linked))
         return RenameError::None;
-    if (watched::unlink(fromPath) != 0) {
+    if (watched::unlink(from) != 0) {
         const int error = errno;
         // The file has both names. The new one goes again only while the old
         // one still holds the very same file: if another program has taken
         // the old name away meanwhile, the new name is all the file has.
-        const EntryIdentity from = identityOf(fromPath);
-        if (from.kind != EntryIdentity::Kind::None && isSameFile(from, identityOf(toPath))) {
-            if (watched::unlink(toPath) != 0)
+        const EntryIdentity old = identityOf(from);
+        if (old.kind != EntryIdentity::Kind::None && isSameFile(old, identityOf(to))) {
+            if (watched::unlink(to) != 0)
                 tellLeftBehind(observer);
-            return errorFor(error, fromPath, toPath);
+            return errorFor(error, from, to);
         }
         return RenameError::None;
     }
     return RenameError::None;
 }
 
-RenameError renameOverPlaceholder(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer)
+RenameError renameOverPlaceholder(const FilePlace &from, const FilePlace &to, const RenameObserver &observer)
 {
-    if (entryExists(toPath))
-        return entryExists(fromPath) ? RenameError::TargetExists : RenameError::SourceGone;
+    if (entryExists(to))
+        return entryExists(from) ? RenameError::TargetExists : RenameError::SourceGone;
     if (!proceeds(observer, RenameStage::WillMakePlaceholder))
         return RenameError::Other;
-    const int fd = watched::create(toPath, O_WRONLY | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = watched::create(to, O_WRONLY | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errorFor(errno, fromPath, toPath);
+        return errorFor(errno, from, to);
     struct stat made = {};
     const bool known = ::fstat(fd, &made) == 0;
     ::close(fd);
     if (!known) {
-        if (watched::unlink(toPath) != 0)
+        if (watched::unlink(to) != 0)
             tellLeftBehind(observer);
         return RenameError::Other;
     }
-    if (!entryExists(fromPath)) {
-        if (!removePlaceholder(toPath, made))
+    if (!entryExists(from)) {
+        if (!removePlaceholder(to, made))
             tellLeftBehind(observer);
-        return RenameError::SourceGone;
+        return folderIsThere(from) ? RenameError::SourceGone : RenameError::Unreachable;
     }
     // Right before the rename: still the placeholder made above, or has
     // another program put something of its own there?
-    if (!isOurPlaceholder(toPath, made))
+    if (!isOurPlaceholder(to, made))
         return RenameError::TargetExists;
-    if (watched::rename(fromPath, toPath) != 0) {
+    if (watched::rename(from, to) != 0) {
         const int error = errno;
-        if (!removePlaceholder(toPath, made))
+        if (!removePlaceholder(to, made))
             tellLeftBehind(observer);
-        return errorFor(error, fromPath, toPath);
+        return errorFor(error, from, to);
     }
     return RenameError::None;
 }
 
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &observer,
+RenameError renameNoReplace(const FilePlace &from, const FilePlace &to, const RenameObserver &observer,
                             bool lastingNumbers)
 {
-    if (watched::renameNoReplace(fromPath, toPath) == 0)
+    if (watched::renameNoReplace(from, to) == 0)
         return RenameError::None;
     const int error = errno;
     // EINVAL may mean that the file system does not know the flag, or that it
     // does not take the name: the next way tells which.
     if (error != EINVAL && !isUnsupported(error))
-        return errorFor(error, fromPath, toPath);
+        return errorFor(error, from, to);
     if (lastingNumbers) {
-        const RenameError byLink = renameByLink(fromPath, toPath, observer);
+        const RenameError byLink = renameByLink(from, to, observer);
         if (byLink != RenameError::Other)
             return byLink;
     }
     struct stat st = {};
     // Only files and links go through a placeholder; a folder can't be
     // renamed over a file.
-    if (::lstat(fromPath.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (lookAt(from, st) && S_ISDIR(st.st_mode))
         return RenameError::Other;
-    return renameOverPlaceholder(fromPath, toPath, observer);
+    return renameOverPlaceholder(from, to, observer);
 }
 
 } // namespace platform

@@ -43,8 +43,35 @@ bool nameTooLong(const QByteArray &path)
     return toWide(path.sliced(lastSeparator(path) + 1)).size() > 255;
 }
 
+// The errors that say the disk, not the name, failed: a card pulled out,
+// a drive that is not ready, a network share that went away.
+bool isUnreachable(DWORD error)
+{
+    switch (error) {
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_NO_MEDIA_IN_DRIVE:
+    case ERROR_MEDIA_CHANGED:
+    case ERROR_UNRECOGNIZED_VOLUME:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_BAD_NETPATH:
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_INVALID_HANDLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 RenameError errorFor(DWORD error, const QByteArray &from, const QByteArray &to)
 {
+    if (isUnreachable(error))
+        return RenameError::Unreachable;
+    if (error != ERROR_SUCCESS && !folderOfExists(from))
+        return RenameError::Unreachable;
     if (error != ERROR_SUCCESS && entryExists(from) && nameTooLong(to))
         return RenameError::NameTooLong;
     switch (error) {
@@ -107,21 +134,23 @@ std::uint64_t fileNumber(const FILE_ID_128 &id)
 
 } // namespace
 
-bool entryExists(const QByteArray &path)
+bool entryExists(const FilePlace &place)
 {
-    return ::GetFileAttributesW(toSystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(toSystemPath(place.path()).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool removeName(const QByteArray &path)
+bool removeName(const FilePlace &place)
 {
+    const QByteArray &path = place.path();
     const FileFault fault = fileCallStarting(FileCall::Unlink, path);
     const bool removed = fault == FileFault::None && ::DeleteFileW(toSystemPath(path).c_str());
     fileCallMade(FileCall::Unlink, !removed, path);
     return removed;
 }
 
-EntryIdentity identityOf(const QByteArray &path)
+EntryIdentity identityOf(const FilePlace &place)
 {
+    const QByteArray &path = place.path();
     EntryIdentity identity;
     // Nothing but the attributes is asked for, so that a file another
     // program holds without sharing is still seen; a link is looked at
@@ -129,8 +158,14 @@ EntryIdentity identityOf(const QByteArray &path)
     const HANDLE file = ::CreateFileW(toSystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        // The name is free only where its folder was asked and said so.
+        const DWORD error = ::GetLastError();
+        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
+            || error == ERROR_FILENAME_EXCED_RANGE;
+        identity.unreachable = !absent || (place.folder() ? place.folder()->isDeleted() : !folderOfExists(path));
         return identity;
+    }
     FILE_BASIC_INFO basic = {};
     FILE_STANDARD_INFO standard = {};
     if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)
@@ -165,8 +200,10 @@ EntryIdentity identityOf(const QByteArray &path)
     return identity;
 }
 
-RenameError renameNoReplace(const QByteArray &fromPath, const QByteArray &toPath, const RenameObserver &, bool)
+RenameError renameNoReplace(const FilePlace &from, const FilePlace &to, const RenameObserver &, bool)
 {
+    const QByteArray &fromPath = from.path();
+    const QByteArray &toPath = to.path();
     // Without MOVEFILE_REPLACE_EXISTING the file system itself refuses a
     // target that exists, at the moment of the rename, on every file system
     // Windows has; without MOVEFILE_COPY_ALLOWED the file is never copied.

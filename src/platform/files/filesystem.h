@@ -60,6 +60,9 @@ QList<QByteArray> listSubfolders(const QByteArray &folder);
 bool setCurrentFolder(const QByteArray &folder);
 QByteArray currentFolder();
 bool folderExists(const QByteArray &folder);
+// Whether `folder` is there but can't be listed (another user's, a failing
+// disk); a folder that is not there at all is not unlistable.
+bool folderUnlistable(const QByteArray &folder);
 
 // The folder to go to on the volume whose root (or mount point) is `volume`
 // when nothing better is known: on Windows the folder the drive's bare

@@ -135,6 +135,18 @@ bool folderExists(const QByteArray &folder)
     return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool folderUnlistable(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return errno != ENOENT;
+    // Some refusals come only with the first read.
+    errno = 0;
+    const bool readable = ::readdir(dir) != nullptr || errno == 0;
+    ::closedir(dir);
+    return !readable;
+}
+
 QByteArray currentFolderOnVolume(const QByteArray &volume)
 {
     return volume;

@@ -175,6 +175,18 @@ bool folderExists(const QByteArray &folder)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool folderUnlistable(const QByteArray &folder)
+{
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileW(toSystemPath(joinPath(folder, "*")).c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+        return false;
+    }
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_NO_MORE_FILES;
+}
+
 QByteArray currentFolderOnVolume(const QByteArray &volume)
 {
     // A drive's bare designator ("D:") stands for the folder the process

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "heldfolder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -63,6 +65,7 @@ void removeAbandonedDrafts(const QByteArray &folder);
 // Makes what happened to the names of a folder durable (where the file
 // system can); whether the system confirmed it.
 bool syncFolder(const QByteArray &folder);
+bool syncFolder(const HeldFolder &folder);
 
 // The folder where a program keeps state that must outlive it. On Unix after
 // the XDG rules: $XDG_STATE_HOME/<program>, else ~/.local/state/<program>;

@@ -48,6 +48,29 @@ bool isDraftName(const QByteArray &name)
     return name.size() > 7 && name.startsWith('.') && name.endsWith(".draft");
 }
 
+// The answers of a file system that has no such call (NFS has neither
+// unnamed files nor a rename that refuses to replace).
+bool isNotHere(int error)
+{
+    return error == EOPNOTSUPP || error == ENOTSUP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+// Gives the draft its name, never over another file: by the rename that
+// refuses to replace, else by a second link (which refuses too), the draft's
+// name then removed. A draft name left by a cut between the two is removed
+// by the next start (removeAbandonedDrafts) once its holder has ended.
+int publishDraft(const QByteArray &draft, const QByteArray &path)
+{
+    if (watched::renameNoReplace(draft, path, FileCall::Publish) == 0)
+        return 0;
+    if (!isNotHere(errno))
+        return -1;
+    if (watched::link(draft, path) != 0)
+        return -1;
+    watched::unlink(draft);
+    return 0;
+}
+
 QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -73,7 +96,7 @@ LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, 
     const QByteArray path = joinPath(folder, name);
     int fd = watched::createUnnamed(folder, path, O_RDWR | O_APPEND | O_CLOEXEC, 0600);
     const bool unnamed = fd >= 0;
-    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    if (!unnamed && !isNotHere(errno))
         return failed(errno);
     const QByteArray draft = joinPath(folder, draftName(name));
     if (!unnamed)
@@ -97,8 +120,7 @@ LockedFile LockedFile::create(const QByteArray &folder, const QByteArray &name, 
         return undo(errno);
     if (!file.append(firstRecords, true))
         return undo(errno);
-    const int published
-        = unnamed ? watched::publishUnnamed(fd, path) : watched::renameNoReplace(draft, path, FileCall::Publish);
+    const int published = unnamed ? watched::publishUnnamed(fd, path) : publishDraft(draft, path);
     if (published != 0)
         return undo(errno);
     file.m_path = path;
@@ -239,6 +261,14 @@ bool syncFolder(const QByteArray &folder)
     ::close(fd);
     errno = why;
     return synced;
+}
+
+bool syncFolder(const HeldFolder &folder)
+{
+    if (watched::sync(folder.descriptor(), folder.path()) == 0)
+        return true;
+    // Held only to be entered (O_PATH): synced through its path.
+    return errno == EBADF && folder.isValid() && syncFolder(folder.path());
 }
 
 QByteArray stateFolder(const QByteArray &program)

@@ -82,6 +82,8 @@ DWORD errorFor(FileFault fault)
         return ERROR_SHARING_VIOLATION;
     case FileFault::NotSupported:
         return ERROR_NOT_SUPPORTED;
+    case FileFault::Invalid:
+        return ERROR_INVALID_PARAMETER;
     }
     return ERROR_GEN_FAILURE;
 }
@@ -247,6 +249,11 @@ bool syncFolder(const QByteArray &)
 {
     // Windows has no call for an ordinary user to flush a folder: when a
     // change of name reaches the disk is up to the file system (NTFS logs it).
+    return true;
+}
+
+bool syncFolder(const HeldFolder &)
+{
     return true;
 }
 

@@ -41,8 +41,15 @@ int errnoFor(FileFault fault)
         return EBUSY;
     case FileFault::NotSupported:
         return EOPNOTSUPP;
+    case FileFault::Invalid:
+        return EINVAL;
     }
     return EIO;
+}
+
+int folderOf(const FilePlace &place)
+{
+    return place.folder() ? place.folderDescriptor() : AT_FDCWD;
 }
 
 // Announces the call, makes it unless the watcher fails it, and announces
@@ -64,13 +71,15 @@ auto watch(FileCall call, const QByteArray &path, const QByteArray &target, Call
 
 } // namespace
 
-int renameNoReplace(const QByteArray &from, const QByteArray &to, FileCall call)
+int renameNoReplace(const FilePlace &from, const FilePlace &to, FileCall call)
 {
-    return watch(call, from, to, [&] {
+    return watch(call, from.path(), to.path(), [&] {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
-        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        return ::renameat2(folderOf(from), from.name().constData(), folderOf(to), to.name().constData(),
+                           RENAME_NOREPLACE);
 #elif defined(__linux__) && defined(SYS_renameat2)
-        return int(::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
+        return int(::syscall(SYS_renameat2, folderOf(from), from.name().constData(), folderOf(to),
+                             to.name().constData(), RENAME_NOREPLACE));
 #else
         errno = ENOSYS;
         return -1;
@@ -78,26 +87,31 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to, FileCall call)
     });
 }
 
-int rename(const QByteArray &from, const QByteArray &to)
+int rename(const FilePlace &from, const FilePlace &to)
 {
-    return watch(FileCall::Replace, from, to, [&] { return ::rename(from.constData(), to.constData()); });
+    return watch(FileCall::Replace, from.path(), to.path(), [&] {
+        return ::renameat(folderOf(from), from.name().constData(), folderOf(to), to.name().constData());
+    });
 }
 
-int link(const QByteArray &from, const QByteArray &to)
+int link(const FilePlace &from, const FilePlace &to)
 {
     // Links are given a second name themselves, not followed.
-    return watch(FileCall::Link, from, to,
-                 [&] { return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0); });
+    return watch(FileCall::Link, from.path(), to.path(), [&] {
+        return ::linkat(folderOf(from), from.name().constData(), folderOf(to), to.name().constData(), 0);
+    });
 }
 
-int unlink(const QByteArray &path)
+int unlink(const FilePlace &place)
 {
-    return watch(FileCall::Unlink, path, {}, [&] { return ::unlink(path.constData()); });
+    return watch(FileCall::Unlink, place.path(), {},
+                 [&] { return ::unlinkat(folderOf(place), place.name().constData(), 0); });
 }
 
-int create(const QByteArray &path, int flags, mode_t mode)
+int create(const FilePlace &place, int flags, mode_t mode)
 {
-    return watch(FileCall::Create, path, {}, [&] { return ::open(path.constData(), flags | O_CREAT, mode); });
+    return watch(FileCall::Create, place.path(), {},
+                 [&] { return ::openat(folderOf(place), place.name().constData(), flags | O_CREAT, mode); });
 }
 
 int createUnnamed(const QByteArray &folder, const QByteArray &path, int flags, mode_t mode)

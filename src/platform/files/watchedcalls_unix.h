@@ -2,6 +2,7 @@
 #pragma once
 
 #include "filecalls.h"
+#include "heldfolder.h"
 
 #include <QByteArray>
 
@@ -12,12 +13,14 @@
 // -1 with errno set when it fails, also when the watcher made it fail.
 namespace platform::watched {
 
+// Names in a held folder are reached through the folder (the *at calls);
+// the watcher is told the whole path.
 // renameat2 with RENAME_NOREPLACE
-int renameNoReplace(const QByteArray &from, const QByteArray &to, FileCall call = FileCall::Rename);
-int rename(const QByteArray &from, const QByteArray &to); // over a placeholder
-int link(const QByteArray &from, const QByteArray &to);
-int unlink(const QByteArray &path);
-int create(const QByteArray &path, int flags, mode_t mode); // open with O_CREAT
+int renameNoReplace(const FilePlace &from, const FilePlace &to, FileCall call = FileCall::Rename);
+int rename(const FilePlace &from, const FilePlace &to); // over a placeholder
+int link(const FilePlace &from, const FilePlace &to);
+int unlink(const FilePlace &place);
+int create(const FilePlace &place, int flags, mode_t mode); // open with O_CREAT
 // A file without a name in `folder` (O_TMPFILE), announced as the making of
 // `path`, and that file given the name `path` (announced as Publish).
 int createUnnamed(const QByteArray &folder, const QByteArray &path, int flags, mode_t mode);
