@@ -177,11 +177,12 @@ TForm2::~TForm2()
 void TForm2::prepare(const QByteArray &folder)
 {
     file_dir = folder;
+    m_folder = platform::HeldFolder(folder);
     const QSet<QByteArray> names = platform::folderNames(folder);
     m_traits = platform::folderTraits(folder, names);
     m_outsideBatch = namesOutsideBatch(names, rename_list, m_traits);
     m_extensions = std::make_shared<BatchExtensions>(rename_list);
-    const QList<platform::EntryIdentity> files = identifyFiles(folder, rename_list);
+    const QList<platform::EntryIdentity> files = identifyFiles(m_folder, rename_list);
     m_chosenFiles.clear();
     for (qsizetype k = 0; k < rename_list.size(); ++k)
         m_chosenFiles.insert(rename_list.at(k), files.at(k));
@@ -350,7 +351,7 @@ void TForm2::renameits()
 
     QString journalError;
     std::unique_ptr<RunJournal> journal
-        = RunJournal::begin(m_journalFolder.isEmpty() ? platform::stateFolder("quillox") : m_journalFolder, file_dir,
+        = RunJournal::begin(m_journalFolder.isEmpty() ? platform::stateFolder("quillox") : m_journalFolder, m_folder,
                             plan, &journalError, m_traits);
     if (!journal) {
         platform::showMessage({QStringLiteral("操作信息"),
@@ -358,7 +359,7 @@ void TForm2::renameits()
                                platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }
-    RenameRun run(file_dir, plan, m_traits);
+    RenameRun run(std::move(m_folder), plan, m_traits);
     run.setJournal(std::move(journal));
     m_problemSearch->cancel();
 
@@ -394,7 +395,7 @@ void TForm2::renameits()
             break;
         ListView1Model->showNewName(row);
         run.renameEntry(k);
-        if (run.stoppedByJournal())
+        if (run.hasStopped())
             break;
     }
     run.finish();

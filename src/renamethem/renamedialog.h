@@ -123,6 +123,9 @@ private:
     std::shared_ptr<BatchExtensions> m_extensions;
     ProblemSearch *m_problemSearch = nullptr;
     platform::FolderTraits m_traits;
+    // Held from the batch's start to the end of its run: the files chosen
+    // are looked up, and renamed, in the very folder they were listed in.
+    platform::HeldFolder m_folder;
     QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;
     QByteArray m_journalFolder;
     bool m_running = false;

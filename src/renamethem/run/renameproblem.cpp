@@ -22,6 +22,8 @@ QString problemText(RenameProblem problem)
         return QStringLiteral("同一文件在本批中列了两次，已按前面的一项改名");
     case RenameProblem::NotRecorded:
         return QStringLiteral("无法写入改名记录，改名已停止");
+    case RenameProblem::FolderUnreachable:
+        return QStringLiteral("文件夹或它所在的盘已无法访问（也许卡已拔出），改名已停止");
     case RenameProblem::Other:
         break;
     }

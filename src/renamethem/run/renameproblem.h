@@ -15,6 +15,9 @@ enum class RenameProblem {
     NoPermission,   // the folder or the file is protected, or read-only
     AlreadyRenamed, // the file was listed twice, and an earlier entry has renamed it
     NotRecorded,    // the run's journal could not be written, and the run stopped
+    // The folder or its disk went out of reach (a card pulled out, the
+    // folder deleted), and the run stopped.
+    FolderUnreachable,
     Other,
 };
 

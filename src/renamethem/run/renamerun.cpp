@@ -33,6 +33,8 @@ RenameProblem problemFrom(platform::RenameError error)
         return RenameProblem::NoPermission;
     case platform::RenameError::NameTooLong:
         return RenameProblem::NameTooLong;
+    case platform::RenameError::Unreachable:
+        return RenameProblem::FolderUnreachable;
     case platform::RenameError::Other:
         break;
     }
@@ -41,17 +43,27 @@ RenameProblem problemFrom(platform::RenameError error)
 
 } // namespace
 
-QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QList<QByteArray> &names)
+QList<platform::EntryIdentity> identifyFiles(const platform::HeldFolder &folder, const QList<QByteArray> &names)
 {
     QList<platform::EntryIdentity> files;
     files.reserve(names.size());
     for (const QByteArray &name : names)
-        files.append(isPlainFileName(name) ? platform::identityOf(platform::joinPath(folder, name))
+        files.append(isPlainFileName(name) ? platform::identityOf(platform::FilePlace(folder, name))
                                            : platform::EntryIdentity());
     return files;
 }
 
-RenameRun::RenameRun(QByteArray folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits)
+QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QList<QByteArray> &names)
+{
+    return identifyFiles(platform::HeldFolder(folder), names);
+}
+
+RenameRun::RenameRun(const QByteArray &folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits)
+    : RenameRun(platform::HeldFolder(folder), std::move(plan), traits)
+{
+}
+
+RenameRun::RenameRun(platform::HeldFolder folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits)
     : m_folder(std::move(folder))
     , m_plan(std::move(plan))
     , m_traits(traits)
@@ -126,9 +138,17 @@ void RenameRun::setAfterStep(std::function<void(const RenameStep &, platform::Re
     m_afterStep = std::move(afterStep);
 }
 
-QByteArray RenameRun::pathOf(const QByteArray &name) const
+platform::FilePlace RenameRun::pathOf(const QByteArray &name) const
 {
-    return platform::joinPath(m_folder, name);
+    return platform::FilePlace(m_folder, name);
+}
+
+platform::EntryIdentity RenameRun::look(const QByteArray &name) const
+{
+    platform::EntryIdentity found = platform::identityOf(pathOf(name));
+    if (found.unreachable)
+        m_unreachable = true;
+    return found;
 }
 
 QByteArray RenameRun::keyOf(const QByteArray &name) const
@@ -144,7 +164,7 @@ bool RenameRun::sameFile(const platform::EntryIdentity &a, const platform::Entry
 bool RenameRun::holds(qsizetype k, const QByteArray &name) const
 {
     const platform::EntryIdentity &file = m_file.at(k);
-    return file.isMovable() && sameFile(platform::identityOf(pathOf(name)), file);
+    return file.isMovable() && sameFile(look(name), file);
 }
 
 platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, const QByteArray &from,
@@ -162,8 +182,10 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
     if (m_beforeStep)
         m_beforeStep(step);
     platform::RenameError error = platform::RenameError::SourceGone;
-    if (stillThere()) {
-        const platform::RenameObserver journalObserver = m_journal ? m_journal->observer() : platform::RenameObserver();
+    if (m_unreachable) {
+        error = platform::RenameError::Unreachable;
+    } else if (stillThere()) {
+        const platform::RenameObserver journalObserver = m_journal ? m_journal->observer(&m_folder) : platform::RenameObserver();
         error = platform::renameNoReplace(
             pathOf(from), pathOf(to),
             [&](platform::RenameStage stage) {
@@ -181,7 +203,11 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
                 return written || (kind == RenameStep::Kind::PutBack && stage == platform::RenameStage::WillLink);
             },
             m_traits.lastingNumbers);
+    } else if (m_unreachable) {
+        error = platform::RenameError::Unreachable;
     }
+    if (error == platform::RenameError::Unreachable)
+        m_unreachable = true;
     if (error == platform::RenameError::None && m_journal)
         platform::syncFolder(m_folder);
     if (m_afterStep)
@@ -189,7 +215,7 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
     if (m_journal)
         m_journal->stepEnded(error == platform::RenameError::None);
     if (error == platform::RenameError::None) {
-        const platform::EntryIdentity moved = platform::identityOf(pathOf(to));
+        const platform::EntryIdentity moved = look(to);
         if (moved.isMovable())
             m_file[k] = moved;
         relocate(from, to);
@@ -204,8 +230,8 @@ void RenameRun::renameEntry(qsizetype k)
     m_hadTurn[k] = true;
     if (m_state.at(k) == State::Settled)
         return; // renamed already, in the turn of an entry before it
-    if (m_journalFailed) {
-        fail(k, RenameProblem::NotRecorded);
+    if (m_journalFailed || m_unreachable) {
+        fail(k, m_journalFailed ? RenameProblem::NotRecorded : RenameProblem::FolderUnreachable);
         return;
     }
     const RenamePlanEntry &entry = m_plan.at(k);
@@ -218,7 +244,7 @@ void RenameRun::renameEntry(qsizetype k)
         return;
     }
     if (!holds(k, entry.oldName)) {
-        fail(k, RenameProblem::FileGone);
+        fail(k, m_unreachable ? RenameProblem::FolderUnreachable : RenameProblem::FileGone);
         return;
     }
     if (entry.oldName == entry.newName) {
@@ -335,7 +361,7 @@ void RenameRun::renameThroughTemporary(qsizetype k, const QList<qsizetype> &foll
     moveFollowers(followers);
     const QByteArray temporary = m_outcomes.at(k).finalName;
     const platform::RenameError error = perform(RenameStep::Kind::Rename, k, temporary, m_plan.at(k).newName,
-                                                [&] { return platform::identityOf(pathOf(temporary)).isMovable(); });
+                                                [&] { return look(temporary).isMovable(); });
     if (error == platform::RenameError::None) {
         m_temporary[k] = false;
         settleRenamed(k);
@@ -377,7 +403,7 @@ void RenameRun::putBackFromTemporary(qsizetype k)
     const PutBackResult result
         = putBack(temporary, m_plan.at(k).oldName, m_plan.at(k).newName, [&](const QByteArray &to) {
               return perform(RenameStep::Kind::PutBack, k, temporary, to,
-                             [&] { return platform::identityOf(pathOf(temporary)).isMovable(); });
+                             [&] { return look(temporary).isMovable(); });
           });
     switch (result.kind) {
     case PutBackResult::Kind::Moved:
@@ -407,6 +433,8 @@ void RenameRun::fail(qsizetype k, RenameProblem failure)
 {
     if (m_journalFailed && failure == RenameProblem::Other)
         failure = RenameProblem::NotRecorded;
+    if (m_unreachable && failure == RenameProblem::Other)
+        failure = RenameProblem::FolderUnreachable;
     m_state[k] = State::Settled;
     RenameOutcome &outcome = m_outcomes[k];
     outcome.renamed = false;
@@ -415,7 +443,7 @@ void RenameRun::fail(qsizetype k, RenameProblem failure)
     const qsizetype mover = failure == RenameProblem::AlreadyRenamed ? m_firstListing.at(k) : k;
     if (m_temporary.at(k))
         putBackFromTemporary(k);
-    else if (failure == RenameProblem::FileGone || !holds(mover, outcome.finalName))
+    else if (failure == RenameProblem::FileGone || (!holds(mover, outcome.finalName) && !m_unreachable))
         outcome.finalName.clear(); // not where the run last saw it: gone, as far as the run can tell
 }
 
@@ -438,14 +466,22 @@ void RenameRun::finish()
     }
     // The last look: a file whose turn never came may have gone meanwhile.
     for (qsizetype k = 0; k < size(); ++k) {
-        if (m_state.at(k) == State::Waiting && !holds(k, m_outcomes.at(k).finalName))
-            m_outcomes[k].finalName.clear();
-        if (m_state.at(k) == State::Waiting && m_journalFailed)
+        if (m_state.at(k) != State::Waiting)
+            continue;
+        if (!m_unreachable) {
+            const bool there = holds(k, m_outcomes.at(k).finalName);
+            if (!there && !m_unreachable)
+                m_outcomes[k].finalName.clear();
+        }
+        if (m_journalFailed)
             m_outcomes[k].failure = RenameProblem::NotRecorded;
+        else if (m_unreachable)
+            m_outcomes[k].failure = RenameProblem::FolderUnreachable;
     }
     if (m_journal) {
         platform::syncFolder(m_folder);
-        m_journal->close(hasHiddenFiles() || m_leftBehind);
+        // Out of reach, what happened last can't be seen: the next start looks.
+        m_journal->close(hasHiddenFiles() || m_leftBehind || m_unreachable);
         m_journal.reset();
     }
 }

@@ -34,6 +34,7 @@ struct RenameOutcome
 };
 
 // The files that `names` hold in `folder` now, to go with a plan.
+QList<platform::EntryIdentity> identifyFiles(const platform::HeldFolder &folder, const QList<QByteArray> &names);
 QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QList<QByteArray> &names);
 
 // Renames the files of one folder, entry by entry, never replacing anything.
@@ -63,12 +64,23 @@ QList<platform::EntryIdentity> identifyFiles(const QByteArray &folder, const QLi
 // so. A step that can't be written to the journal whole stops the run: the
 // file that waits under a temporary name leaves it, and no further entry
 // is renamed. finish() ends the run and its journal, which stays only when
-// a file could leave its temporary name by no way at all, or a rename left
-// a second name of its own it could not take away.
+// a file could leave its temporary name by no way at all, a rename left a
+// second name of its own it could not take away, or the folder went out of
+// reach.
+//
+// The run holds its folder from start to end and makes every call through
+// it: on Unix a folder moved or renamed meanwhile is still the run's
+// folder, and the run goes on there; on Windows it can't be moved while
+// held. A file is taken for gone only where a look in the folder succeeds
+// and finds it missing: where the folder or its disk can't be asked any
+// more (the card pulled out, the folder deleted, a failing disk), the run
+// stops at once, the files that wait under a temporary name stay there,
+// and the journal stays for the next start.
 class RenameRun
 {
 public:
-    RenameRun(QByteArray folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits = {});
+    RenameRun(platform::HeldFolder folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits = {});
+    RenameRun(const QByteArray &folder, QList<RenamePlanEntry> plan, platform::FolderTraits traits = {});
     ~RenameRun();
     RenameRun(const RenameRun &) = delete;
     RenameRun &operator=(const RenameRun &) = delete;
@@ -83,6 +95,10 @@ public:
     // The journal could not be written: the entries whose turn had not come
     // fail with NotRecorded.
     bool stoppedByJournal() const { return m_journalFailed; }
+    // The folder or its disk went out of reach: the entries whose turn had
+    // not come fail with FolderUnreachable.
+    bool stoppedByFolder() const { return m_unreachable; }
+    bool hasStopped() const { return m_journalFailed || m_unreachable; }
 
     const QList<RenameOutcome> &outcomes() const { return m_outcomes; }
     qsizetype renamedCount() const;
@@ -99,7 +115,9 @@ private:
     };
     enum class Route { Free, Cycle, CaseOnly, Blocked };
 
-    QByteArray pathOf(const QByteArray &name) const;
+    platform::FilePlace pathOf(const QByteArray &name) const;
+    // What `name` holds now; a look that can't be made stops the run.
+    platform::EntryIdentity look(const QByteArray &name) const;
     QByteArray keyOf(const QByteArray &name) const;
     bool sameFile(const platform::EntryIdentity &a, const platform::EntryIdentity &b) const;
     // Whether `name` holds entry k's file.
@@ -131,7 +149,7 @@ private:
     // the same file.
     void relocate(const QByteArray &from, const QByteArray &to);
 
-    QByteArray m_folder;
+    platform::HeldFolder m_folder;
     QList<RenamePlanEntry> m_plan;
     platform::FolderTraits m_traits;
     QList<RenameOutcome> m_outcomes;
@@ -151,5 +169,6 @@ private:
     int m_nextTemporary = 1;
     bool m_finished = false;
     bool m_journalFailed = false;
+    mutable bool m_unreachable = false; // a look or a call could not reach the folder
     bool m_leftBehind = false; // a rename left a second name it could not take away
 };

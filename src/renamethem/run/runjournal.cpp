@@ -4,6 +4,7 @@
 #include "newname.h"
 
 #include "platform/files/folderpath.h"
+#include "platform/files/volumeidentity.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -138,6 +139,9 @@ void readLine(JournalContents &contents, const QByteArray &line, QList<bool> &en
         contents.place = decodeIdentity(fields.first(9), 1);
         if (contents.place && lasting && *lasting <= 2)
             contents.placeNumbers = JournalContents::Numbers(*lasting);
+    } else if (word == "volume" && fields.size() == 2 && contents.volume.isEmpty()) {
+        if (const auto volume = decodeName(fields.at(1)))
+            contents.volume = *volume;
     } else if (word == "entry" && fields.size() == 12) {
         const auto k = number(fields.at(1));
         const auto oldName = plainName(fields.at(2), contents.breaksRules);
@@ -196,17 +200,26 @@ std::unique_ptr<RunJournal> RunJournal::begin(const QByteArray &stateFolder, con
                                               const QList<RenamePlanEntry> &plan, QString *error,
                                               const platform::FolderTraits &traits)
 {
+    return begin(stateFolder, platform::HeldFolder(folder), plan, error, traits);
+}
+
+std::unique_ptr<RunJournal> RunJournal::begin(const QByteArray &stateFolder, const platform::HeldFolder &folder,
+                                              const QList<RenamePlanEntry> &plan, QString *error,
+                                              const platform::FolderTraits &traits)
+{
     if (stateFolder.isEmpty()) {
         if (error)
             *error = QStringLiteral("找不到用户的状态文件夹");
         return nullptr;
     }
     QByteArray header = magic.toByteArray() + '\n';
-    header += "folder " + encodeName(folder) + '\n';
+    header += "folder " + encodeName(folder.path()) + '\n';
     // User-space file systems may number a name anew at each look; the
     // numbers Linux gives Windows' file systems are made up at each mount.
     const int lasting = !traits.lastingNumbers ? 0 : traits.windowsNames ? 1 : 2;
-    header += "place " + encodeIdentity(platform::identityOf(folder)) + ' ' + QByteArray::number(lasting) + '\n';
+    header += "place " + encodeIdentity(platform::identityOf(folder.path())) + ' ' + QByteArray::number(lasting) + '\n';
+    if (const QByteArray volume = platform::volumeIdentity(folder); !volume.isEmpty())
+        header += "volume " + encodeName(volume) + '\n';
     for (qsizetype k = 0; k < plan.size(); ++k) {
         const RenamePlanEntry &entry = plan.at(k);
         header += "entry " + QByteArray::number(k) + ' ' + encodeName(entry.oldName) + ' ' + encodeName(entry.newName)
@@ -255,15 +268,20 @@ bool RunJournal::stepStarting(const RenameStep &step)
     return m_stepRecorded;
 }
 
-platform::RenameObserver RunJournal::observer()
+platform::RenameObserver RunJournal::observer(const platform::HeldFolder *folder)
 {
-    return [this](platform::RenameStage stage) {
+    return [this, folder](platform::RenameStage stage) {
         if (!m_stepRecorded)
             return false;
         if (stage == platform::RenameStage::LeftBehind)
             return write("left " + QByteArray::number(m_step) + '\n', true);
-        return write("will " + QByteArray::number(m_step) + ' ' + makingWord(stage) + ' '
-                         + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n',
+        // A placeholder is dated by the folder's file system, whose clock (a
+        // server's) need not be this machine's: the folder's last change, no
+        // later than anything made in it from now on, is on that clock.
+        const qint64 folderClock = folder ? folder->lastChange() : 0;
+        const qint64 since = folderClock > 0 ? folderClock : QDateTime::currentSecsSinceEpoch();
+        return write("will " + QByteArray::number(m_step) + ' ' + makingWord(stage) + ' ' + QByteArray::number(since)
+                         + '\n',
                      true);
     };
 }

@@ -27,12 +27,16 @@
 //   place <identity> <0|1|2> the folder itself; how long its number lasts:
 //                            0 not even while mounted, 1 while mounted,
 //                            2 also through a new mount
+//   volume x<hex>            what the disk or card calls itself (its UUID or
+//                            serial number), where it can be had
 //   entry <k> x<old> x<new> <identity>
 //   begin
 //   step <n> <park|rename|back> <k> x<from> x<to>
 //   will <n> <link|placeholder> <time>   the step is about to make its target a
 //                                        second name of the file, or an empty
-//                                        placeholder (time: seconds since 1970)
+//                                        placeholder (time: seconds since 1970,
+//                                        by the folder's own clock where it
+//                                        tells one: its last change)
 //   left <n>                      the step failed and left that second name
 //   done <n> | failed <n>
 // The lines up to "begin" reach the disk at once, before the journal's name
@@ -43,6 +47,9 @@ class RunJournal
 public:
     // Starts the journal of a run in `stateFolder`; null, with `error`
     // saying why, when it can't be written.
+    static std::unique_ptr<RunJournal> begin(const QByteArray &stateFolder, const platform::HeldFolder &folder,
+                                             const QList<RenamePlanEntry> &plan, QString *error,
+                                             const platform::FolderTraits &traits = {});
     static std::unique_ptr<RunJournal> begin(const QByteArray &stateFolder, const QByteArray &folder,
                                              const QList<RenamePlanEntry> &plan, QString *error,
                                              const platform::FolderTraits &traits = {});
@@ -58,8 +65,9 @@ public:
     // Whether the step is on the disk and may be taken.
     bool stepStarting(const RenameStep &step);
     // What the rename of the step being taken makes on its way, recorded;
-    // false when that can't be, and the rename must not go on.
-    platform::RenameObserver observer();
+    // false when that can't be, and the rename must not go on. `folder`,
+    // where given, is the folder of the step, whose clock dates a placeholder.
+    platform::RenameObserver observer(const platform::HeldFolder *folder = nullptr);
     // Only for a step that stepStarting() recorded.
     void stepEnded(bool happened);
 
@@ -98,6 +106,7 @@ struct JournalContents
     bool breaksRules = false;
     QByteArray folder;
     std::optional<platform::EntryIdentity> place;
+    QByteArray volume; // what the folder's disk called itself; empty where unknown
     // How long the folder's number lasts, which tells whether it can tell
     // the folder apart from another at its path.
     enum class Numbers { Fleeting, WhileMounted, OutlastMounts };

@@ -9,6 +9,7 @@
 #include "platform/files/foldertraits.h"
 #include "platform/files/lockedfile.h"
 #include "platform/files/nativename.h"
+#include "platform/files/volumeidentity.h"
 
 #include <QHash>
 
@@ -51,6 +52,20 @@ bool isTheRunsFolder(const JournalContents &contents, const EntryIdentity &now)
     return now.number == then.number;
 }
 
+// Whether the folder is known to be the run's very folder on the very
+// mount it was on: its device, number and birth time (where the file system
+// keeps one) all as the journal has them. Another card in the same slot may
+// share the first two, never all three.
+bool isStillTheSameMount(const JournalContents &contents, const EntryIdentity &now)
+{
+    if (!contents.place || contents.placeNumbers == JournalContents::Numbers::Fleeting)
+        return false;
+    const EntryIdentity &then = *contents.place;
+    return now.kind == EntryIdentity::Kind::Folder && then.bornSeconds != 0 && now.device == then.device
+        && now.number == then.number && now.bornSeconds == then.bornSeconds
+        && now.bornNanoseconds == then.bornNanoseconds;
+}
+
 // Tells whether a name of the folder holds the file an entry's old name
 // held when it was chosen. Numbers are trusted while the disk is mounted as
 // it was (the same device) on a file system whose numbers last; elsewhere
@@ -76,13 +91,35 @@ private:
     bool m_byNumber;
 };
 
+// The files of a run that may be under a temporary name, for a run whose
+// folder is out of reach: where they are can't be seen.
+QList<RecoveredFile> filesMaybeHidden(const JournalContents &contents)
+{
+    QList<RecoveredFile> files;
+    QList<QByteArray> parkedAt(contents.plan.size());
+    for (const JournalStep &record : contents.steps) {
+        const qsizetype k = record.step.entry;
+        if (record.step.kind == RenameStep::Kind::Park && record.outcome != JournalStep::Outcome::Failed)
+            parkedAt[k] = record.step.to;
+        else if (record.outcome == JournalStep::Outcome::Done)
+            parkedAt[k].clear();
+    }
+    for (qsizetype k = 0; k < contents.plan.size(); ++k) {
+        const RenamePlanEntry &entry = contents.plan.at(k);
+        if (!parkedAt.at(k).isEmpty())
+            files.append({entry.oldName, entry.newName, parkedAt.at(k), true, false});
+    }
+    return files;
+}
+
 // What a journal and the folder say about one run, and what is done by them.
 class Recovery
 {
 public:
-    Recovery(const JournalContents &contents, RunJournal &journal, const FileMatcher &matcher,
-             const std::function<void(const RenameStep &)> &afterStep)
+    Recovery(const JournalContents &contents, const platform::HeldFolder &folder, RunJournal &journal,
+             const FileMatcher &matcher, const std::function<void(const RenameStep &)> &afterStep)
         : m_contents(contents)
+        , m_folder(folder)
         , m_plan(withNamesFromSteps(contents))
         , m_journal(journal)
         , m_matcher(matcher)
@@ -98,6 +135,14 @@ public:
         run.folder = m_contents.folder;
         run.journalPath = m_journal.path();
         locateFiles();
+        if (m_unreachable || (!m_sameVolumeKnown && !parkedFilesWhereRecorded())) {
+            run.folderMissing = true;
+            run.folderUnreachable = m_unreachable;
+            run.journalDisagrees = !m_unreachable;
+            run.journalKept = true;
+            run.files = filesMaybeHidden(m_contents);
+            return run;
+        }
         removeLeftovers();
         dropSecondTemporaryNames();
         putBackParkedFiles();
@@ -115,10 +160,15 @@ public:
             run.journalKept = run.journalKept || file.hidden || file.unseen;
             run.files.append(file);
         }
-        run.journalKept = run.journalKept || m_leftoverStays;
+        run.journalKept = run.journalKept || m_leftoverStays || m_unreachable;
+        run.folderUnreachable = m_unreachable;
         run.changedNow = m_changed;
         return run;
     }
+
+    // The disk at the folder's path is known to be the run's by what it
+    // calls itself.
+    void setSameVolumeKnown(bool known) { m_sameVolumeKnown = known; }
 
 private:
     // An entry whose line could not be read is known by its steps alone:
@@ -139,7 +189,47 @@ private:
         return plan;
     }
 
-    QByteArray pathOf(const QByteArray &name) const { return platform::joinPath(m_contents.folder, name); }
+    platform::FilePlace pathOf(const QByteArray &name) const { return platform::FilePlace(m_folder, name); }
+
+    // What `name` holds now; a look that can't be made leaves everything
+    // from then on as it is.
+    EntryIdentity look(const QByteArray &name) const
+    {
+        EntryIdentity found = platform::identityOf(pathOf(name));
+        m_unreachable = m_unreachable || found.unreachable;
+        return found;
+    }
+
+    // Where the journal says entry k's file waits under a temporary name,
+    // after its last step that happened: that name, with the target of a
+    // later step cut short (which may have taken it on); empty when it does
+    // not say the file waits.
+    QList<QByteArray> recordedParking(qsizetype k) const
+    {
+        QList<QByteArray> names;
+        for (const JournalStep &record : m_contents.steps) {
+            if (record.step.entry != k)
+                continue;
+            if (record.outcome == JournalStep::Outcome::Done)
+                names = record.step.kind == RenameStep::Kind::Park ? QList<QByteArray>{record.step.to}
+                                                                   : QList<QByteArray>();
+            else if (record.outcome == JournalStep::Outcome::Unknown && !names.isEmpty())
+                names.append(record.step.to);
+        }
+        return names;
+    }
+
+    // Every file the journal says waits under a temporary name is found
+    // there (or where a step cut short may have taken it).
+    bool parkedFilesWhereRecorded() const
+    {
+        for (qsizetype k = 0; k < m_plan.size(); ++k) {
+            const QList<QByteArray> recorded = recordedParking(k);
+            if (!recorded.isEmpty() && !recorded.contains(m_at.at(k)))
+                return false;
+        }
+        return true;
+    }
 
     bool holds(qsizetype k, const QByteArray &name) const
     {
@@ -148,8 +238,8 @@ private:
         const EntryIdentity &chosen = m_plan.at(k).file;
         // Unknown: a file of the run's own temporary names is its own.
         if (chosen.kind == EntryIdentity::Kind::None)
-            return isTemporaryName(name) && platform::identityOf(pathOf(name)).isMovable();
-        return m_matcher.matches(platform::identityOf(pathOf(name)), chosen);
+            return isTemporaryName(name) && look(name).isMovable();
+        return m_matcher.matches(look(name), chosen);
     }
 
     // The same file listed twice is one file; the first entry tells of it.
@@ -169,6 +259,8 @@ private:
     void takeTheFoldersSpelling()
     {
         QHash<QByteArray, QList<QByteArray>> spellings;
+        if (m_unreachable)
+            return;
         for (const QByteArray &listed : platform::listOrdinaryFiles(m_contents.folder))
             spellings[platform::caseFolded(listed)].append(listed);
         for (QByteArray &at : m_at) {
@@ -227,17 +319,17 @@ private:
     // is the run's own and goes.
     void dropSecondTemporaryNames()
     {
-        if (!m_lastingNumbers)
+        if (!m_lastingNumbers || m_unreachable)
             return; // there the run makes no second links
         for (qsizetype k = 0; k < m_plan.size(); ++k) {
             const QByteArray parked = m_at.at(k);
             if (parked.isEmpty() || !isTemporaryName(parked))
                 continue;
-            const EntryIdentity file = platform::identityOf(pathOf(parked));
+            const EntryIdentity file = look(parked);
             for (const QByteArray &name : namesOf(k)) {
                 if (name == parked || isTemporaryName(name) || (isLocated(name) && m_at.indexOf(name) != k))
                     continue;
-                if (platform::isSameFile(platform::identityOf(pathOf(name)), file, true)) {
+                if (platform::isSameFile(look(name), file, true)) {
                     removeLeftover(parked);
                     for (QByteArray &at : m_at) {
                         if (at == parked)
@@ -261,6 +353,8 @@ private:
 
     void removeLeftover(const QByteArray &name)
     {
+        if (m_unreachable)
+            return;
         if (platform::removeName(pathOf(name)))
             m_changed = true;
         else
@@ -283,9 +377,9 @@ private:
             const qsizetype k = record.step.entry;
             const QByteArray &from = record.step.from;
             const QByteArray &to = record.step.to;
-            const EntryIdentity atTo = platform::identityOf(pathOf(to));
+            const EntryIdentity atTo = look(to);
             if (record.making == JournalStep::Making::Link) {
-                const EntryIdentity atFrom = platform::identityOf(pathOf(from));
+                const EntryIdentity atFrom = look(from);
                 if (!atFrom.isMovable() || !platform::isSameFile(atFrom, atTo, true))
                     continue;
                 // Cut between the second name and the removal of the first: a
@@ -310,13 +404,13 @@ private:
     {
         for (qsizetype k = 0; k < m_plan.size(); ++k) {
             const QByteArray parked = m_at.at(k);
-            if (parked.isEmpty() || !isTemporaryName(parked) || m_at.indexOf(parked) != k)
+            if (parked.isEmpty() || !isTemporaryName(parked) || m_at.indexOf(parked) != k || m_unreachable)
                 continue;
             const RenamePlanEntry &entry = m_plan.at(k);
             const PutBackResult result = putBack(parked, entry.oldName, entry.newName, [&](const QByteArray &to) {
                 const RenameStep step{RenameStep::Kind::PutBack, k, parked, to};
                 m_journal.stepStarting(step);
-                const platform::RenameObserver record = m_journal.observer();
+                const platform::RenameObserver record = m_journal.observer(&m_folder);
                 // Making the file visible comes first: where the journal can't
                 // be written, the way back goes on without it, by a second link
                 // but not by a placeholder, which only its record tells apart.
@@ -327,7 +421,8 @@ private:
                     },
                     m_lastingNumbers);
                 if (error == platform::RenameError::None)
-                    platform::syncFolder(m_contents.folder);
+                    platform::syncFolder(m_folder);
+                m_unreachable = m_unreachable || error == platform::RenameError::Unreachable;
                 if (m_afterStep)
                     m_afterStep(step);
                 m_journal.stepEnded(error == platform::RenameError::None);
@@ -345,6 +440,7 @@ private:
     }
 
     const JournalContents &m_contents;
+    const platform::HeldFolder &m_folder;
     QList<RenamePlanEntry> m_plan;
     RunJournal &m_journal;
     const FileMatcher &m_matcher;
@@ -353,28 +449,9 @@ private:
     bool m_lastingNumbers;
     bool m_changed = false;
     bool m_leftoverStays = false;
+    bool m_sameVolumeKnown = false;
+    mutable bool m_unreachable = false;
 };
-
-// The files of a run that may be under a temporary name, for a run whose
-// folder is out of reach: where they are can't be seen.
-QList<RecoveredFile> filesMaybeHidden(const JournalContents &contents)
-{
-    QList<RecoveredFile> files;
-    QList<QByteArray> parkedAt(contents.plan.size());
-    for (const JournalStep &record : contents.steps) {
-        const qsizetype k = record.step.entry;
-        if (record.step.kind == RenameStep::Kind::Park && record.outcome != JournalStep::Outcome::Failed)
-            parkedAt[k] = record.step.to;
-        else if (record.outcome == JournalStep::Outcome::Done)
-            parkedAt[k].clear();
-    }
-    for (qsizetype k = 0; k < contents.plan.size(); ++k) {
-        const RenamePlanEntry &entry = contents.plan.at(k);
-        if (!parkedAt.at(k).isEmpty())
-            files.append({entry.oldName, entry.newName, parkedAt.at(k), true, false});
-    }
-    return files;
-}
 
 // Whether `data` is what a journal's maker writes before its first whole
 // record: nothing, or the start of the first line.
@@ -415,8 +492,12 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
 
     RunJournal journal(std::move(file), contents.steps.last().number);
     run.journalPath = journal.path();
+    const platform::HeldFolder folder(contents.folder);
     const EntryIdentity folderNow = platform::identityOf(contents.folder);
-    if (!isTheRunsFolder(contents, folderNow)) {
+    // A disk that calls itself otherwise than the run's is another card.
+    const QByteArray volumeNow = platform::volumeIdentity(folder);
+    const bool otherVolume = !contents.volume.isEmpty() && !volumeNow.isEmpty() && volumeNow != contents.volume;
+    if (!folder.isValid() || otherVolume || !isTheRunsFolder(contents, folderNow)) {
         run.folderMissing = true;
         run.otherFolder = folderNow.kind != EntryIdentity::Kind::None;
         run.files = filesMaybeHidden(contents);
@@ -425,7 +506,9 @@ std::optional<RecoveredRun> recoverRun(platform::LockedFile file,
         return run;
     }
     const FileMatcher matcher(contents, folderNow, platform::folderTraits(contents.folder, {}).lastingNumbers);
-    Recovery recovery(contents, journal, matcher, afterStep);
+    Recovery recovery(contents, folder, journal, matcher, afterStep);
+    recovery.setSameVolumeKnown((!contents.volume.isEmpty() && volumeNow == contents.volume)
+                                || isStillTheSameMount(contents, folderNow));
     run = recovery.run();
     if (!run.journalKept)
         run.journalStuck = !journal.close(false);
@@ -442,6 +525,14 @@ QList<RecoveredRun> recoverInterruptedRuns(const QByteArray &stateFolder,
     QList<RecoveredRun> runs;
     if (stateFolder.isEmpty())
         return runs;
+    if (platform::folderUnlistable(stateFolder)) {
+        RecoveredRun run;
+        run.journalPath = stateFolder;
+        run.stateFolderUnreadable = true;
+        run.journalKept = true;
+        runs.append(run);
+        return runs;
+    }
     platform::removeAbandonedDrafts(stateFolder);
     for (const QByteArray &name : platform::listOrdinaryFiles(stateFolder)) {
         if (!name.startsWith("run-") || !name.endsWith(".journal"))

@@ -29,6 +29,14 @@ struct RecoveredRun
     // folder at its path that is not the run's (another card in the slot).
     bool folderMissing = false;
     bool otherFolder = false; // out of reach because a folder of the same path is another one
+    // Nothing tells the disk at the folder's path apart from the run's (it
+    // has no identity of its own), and a file the journal says waits under a
+    // temporary name is not there: this may be another card holding copies
+    // of the same files, and nothing is decided.
+    bool journalDisagrees = false;
+    // The folder or its disk could not be asked during the recovery (a card
+    // pulled out meanwhile, a failing disk): what was not done stays to do.
+    bool folderUnreachable = false;
     // The journal stays for the next start: a file may still be under a
     // temporary name, or something the run made could not be taken away.
     bool journalKept = false;
@@ -39,6 +47,9 @@ struct RecoveredRun
     // whole path: it is left alone, and nothing is done by it.
     bool journalRefused = false;
     bool journalUnreadable = false; // it could not be opened at all
+    // The state folder itself can't be listed (journalPath names it): no
+    // journal in it can be seen.
+    bool stateFolderUnreadable = false;
     // This start moved or removed something by this journal.
     bool changedNow = false;
 };

@@ -68,6 +68,9 @@ QString journalLine(const RecoveredRun &run, const QString &what)
 // it was not acted on, or it is done with and could not be removed.
 QString oneLine(const RecoveredRun &run)
 {
+    if (run.stateFolderUnreadable)
+        return QStringLiteral("状态文件夹 ") + platform::displayName(run.journalPath)
+            + QStringLiteral(" 无法读取，看不出上次的批量改名是否被中断，没有处理任何文件。");
     if (run.journalUnreadable)
         return journalLine(run, QStringLiteral(" 无法读取，没有按它处理任何文件。"));
     if (run.journalRefused)
@@ -80,7 +83,11 @@ QString oneLine(const RecoveredRun &run)
 QString section(const RecoveredRun &run, int listedAtMost)
 {
     QString text = QStringLiteral("文件夹 ") + platform::displayName(run.folder);
-    if (run.otherFolder)
+    if (run.journalDisagrees)
+        text += QStringLiteral(" 里的文件与改名记录不符（也许插着的是另一张卡，存着同样文件的副本），没有按记录改动任何文件");
+    else if (run.folderUnreachable)
+        text += QStringLiteral(" 无法访问（也许卡已拔出，或盘出了故障），没有处理完");
+    else if (run.otherFolder)
         text += QStringLiteral(" 已不是上次改名时的那个文件夹（也许插着的是另一张卡或另一个盘）");
     else if (run.folderMissing)
         text += QStringLiteral(" 已不存在（也许已改名、已删除，或所在的盘没有接上）");

@@ -65,6 +65,8 @@ PutBackResult putBack(const QByteArray &temporary, const QByteArray &oldName, co
             return {PutBackResult::Kind::Moved, name};
         if (error == RenameError::SourceGone)
             return {PutBackResult::Kind::Gone, {}};
+        if (error == RenameError::Unreachable)
+            return {PutBackResult::Kind::Stuck, temporary};
     }
     qsizetype shortenBy = 0;
     int n = 1;

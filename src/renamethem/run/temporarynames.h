@@ -30,7 +30,9 @@ struct PutBackResult
     enum class Kind {
         Moved, // the file is under `name`
         Gone,  // nothing movable is under the temporary name any more
-        Stuck, // every name was refused; the file is still under the temporary name
+        // Every name was refused, or the folder went out of reach: the file
+        // is still under the temporary name, as far as anyone can tell.
+        Stuck,
     };
     Kind kind = Kind::Stuck;
     QByteArray name;
