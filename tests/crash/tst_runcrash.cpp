@@ -569,6 +569,8 @@ QByteArray faultName(platform::FileFault fault)
         return "WrittenInPart";
     case FileFault::NotSupported:
         return "NotSupported";
+    case FileFault::Invalid:
+        return "Invalid";
     }
     return "?";
 }

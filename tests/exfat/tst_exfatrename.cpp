@@ -2,10 +2,12 @@
 #include "platform/files/filecalls.h"
 #include "platform/files/filerename.h"
 #include "platform/files/foldertraits.h"
+#include "platform/files/volumeidentity.h"
 #include "renamethem/run/newname.h"
 #include "renamethem/run/renamerun.h"
 #include "renamethem/run/runjournal.h"
 #include "renamethem/run/runrecovery.h"
+#include "renamethem/run/runreport.h"
 #include "renamethem/run/temporarynames.h"
 #include "testsupport/folderstate.h"
 #include "testsupport/outcomewords.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using platform::RenameError;
@@ -108,6 +111,7 @@ public:
             !failure.isEmpty())
             return failure;
         m_mounted = true;
+        m_mountedAt = mountPoint();
         const QStorageInfo mounted(mountPoint());
         if (mounted.rootPath() != mountPoint() || mounted.fileSystemType() != "fuseblk")
             return QStringLiteral("%1 is not mounted through FUSE (%2 at %3)")
@@ -120,15 +124,8 @@ public:
     QString tearDown()
     {
         QStringList failures;
-        if (m_mounted) {
-            QString failure = runCommand(QStringLiteral("umount"), {mountPoint()});
-            if (!failure.isEmpty())
-                failure = runCommand(QStringLiteral("fusermount"), {QStringLiteral("-u"), mountPoint()});
-            if (failure.isEmpty())
-                m_mounted = false;
-            else
-                failures.append(failure);
-        }
+        if (const QString failure = unmount(); !failure.isEmpty())
+            failures.append(failure);
         if (!m_loopDevice.isEmpty()) {
             const QString failure = runCommand(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loopDevice});
             if (failure.isEmpty())
@@ -163,11 +160,82 @@ public:
     }
 
     QString mountPoint() const { return m_dir.filePath(QStringLiteral("stick")); }
+    // Where the stick is mounted now: its own mount point, or another one.
+    const QString &mountedAt() const { return m_mountedAt; }
+
+    // Takes the stick out (unmounts it) and puts it in at `at` (another
+    // stick's mount point, as another card in the same slot); empty when it
+    // is mounted there.
+    QString moveTo(const QString &at)
+    {
+        if (QString failure = unmount(); !failure.isEmpty())
+            return failure;
+        if (QString failure = runCommand(QStringLiteral("mount.exfat-fuse"), {m_loopDevice, at}); !failure.isEmpty())
+            return failure;
+        m_mounted = true;
+        m_mountedAt = at;
+        return {};
+    }
+
+    QString unmount()
+    {
+        if (!m_mounted)
+            return {};
+        QString failure = runCommand(QStringLiteral("umount"), {m_mountedAt});
+        if (!failure.isEmpty())
+            failure = runCommand(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_mountedAt});
+        if (failure.isEmpty())
+            m_mounted = false;
+        return failure;
+    }
+
+    // The process that serves the stick's file system; 0 when none is found.
+    pid_t fileSystemProcess() const
+    {
+        QString pids;
+        runCommand(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("exfat.* %1 ").arg(m_loopDevice)},
+                   &pids);
+        return pid_t(pids.section(QLatin1Char('\n'), 0, 0).toInt());
+    }
+
+    // The stick pulled out as the system sees a user-space file system go:
+    // its process ends, every call answers "not connected", and the dead
+    // mount is taken away. Empty when that is done.
+    QString pullOut()
+    {
+        const pid_t server = fileSystemProcess();
+        if (server <= 0)
+            return QStringLiteral("no process serves %1").arg(m_loopDevice);
+        if (::kill(server, SIGKILL) != 0)
+            return QStringLiteral("could not end the file system's process");
+        return {};
+    }
+
+    // After pullOut(), the dead mount taken away and the stick put in again.
+    QString putBackIn()
+    {
+        QString failure = runCommand(QStringLiteral("umount"), {QStringLiteral("-l"), m_mountedAt});
+        if (!failure.isEmpty())
+            return failure;
+        m_mounted = false;
+        return moveTo(m_mountedAt);
+    }
+
+    // Unmounts lazily: the mount point is empty at once, while whoever holds
+    // a folder of the stick open keeps it until they let go.
+    QString unmountLazily()
+    {
+        QString failure = runCommand(QStringLiteral("umount"), {QStringLiteral("-l"), m_mountedAt});
+        if (failure.isEmpty())
+            m_mounted = false;
+        return failure;
+    }
 
 private:
     QTemporaryDir m_dir;
     QString m_loopDevice;
     bool m_mounted = false;
+    QString m_mountedAt = mountPoint();
 };
 
 QByteArray errorWord(RenameError error)
@@ -185,6 +253,8 @@ QByteArray errorWord(RenameError error)
         return "NoPermission";
     case RenameError::NameTooLong:
         return "NameTooLong";
+    case RenameError::Unreachable:
+        return "Unreachable";
     case RenameError::Other:
         break;
     }
@@ -226,6 +296,9 @@ private Q_SLOTS:
     void preview();
     void killedAtEveryCallThenPutBack_data();
     void killedAtEveryCallThenPutBack();
+    void stickPulledOutWhileAFileIsParked();
+    void stickUnmountedLazilyDuringARun();
+    void backupCardInTheSlot();
 
 private:
     // A fresh folder on the stick, or in the system's ordinary temporary
@@ -639,6 +712,151 @@ void TestExfatRename::killedAtEveryCallThenPutBack()
         }
     }
     std::fprintf(stderr, "%d calls, each killed before and after, on the stick put back\n", calls);
+}
+
+namespace {
+
+// A swap of 1.jpg and 2.jpg in `folder`, with the journal in `state`;
+// `afterPark` runs right after 1.jpg is parked. Whether the run could start.
+bool swapWithAJournal(const QByteArray &folder, const QByteArray &state, const std::function<void()> &afterPark,
+                      QList<RenameOutcome> *outcomes = nullptr)
+{
+    const QList<platform::EntryIdentity> files = identifyFiles(folder, {"1.jpg", "2.jpg"});
+    const QList<RenamePlanEntry> plan{{"1.jpg", "2.jpg", files[0]}, {"2.jpg", "1.jpg", files[1]}};
+    const platform::FolderTraits traits = platform::folderTraits(folder, {"1.jpg", "2.jpg"});
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(state, folder, plan, &error, traits);
+    if (!journal)
+        return false;
+    RenameRun run(folder, plan, traits);
+    run.setJournal(std::move(journal));
+    run.setAfterStep([&](const RenameStep &step, RenameError) {
+        if (step.kind == RenameStep::Kind::Park)
+            afterPark();
+    });
+    for (qsizetype k = 0; k < run.size(); ++k)
+        run.renameEntry(k);
+    run.finish();
+    if (outcomes)
+        *outcomes = run.outcomes();
+    return true;
+}
+
+bool journalIn(const QTemporaryDir &state)
+{
+    return !QDir(state.path()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+}
+
+} // namespace
+
+// The stick pulled out while 1.jpg waits under a temporary name (its
+// file system's process ends): neither file is written off as gone, the run
+// stops, the journal stays, and with the stick back the next start puts
+// 1.jpg back.
+void TestExfatRename::stickPulledOutWhileAFileIsParked()
+{
+    const std::unique_ptr<FixtureFolder> stick = newFolder(true);
+    QTemporaryDir state;
+    QVERIFY(stick && state.isValid() && folderstate::fill(*stick, {"1.jpg", "2.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QString pulled = QStringLiteral("never pulled out");
+    QList<RenameOutcome> outcomes;
+    QVERIFY(swapWithAJournal(stick->path(), statePath, [&] { pulled = m_stick->pullOut(); }, &outcomes));
+    QVERIFY2(pulled.isEmpty(), qPrintable(pulled));
+    const QString back = m_stick->putBackIn();
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+
+    QCOMPARE(failureWord(outcomes.at(0)), QByteArray("hidden"));
+    QCOMPARE(failureWord(outcomes.at(1)), QByteArray("FolderUnreachable"));
+    QVERIFY(journalIn(state));
+    const QList<RecoveredRun> runs = recoverInterruptedRuns(statePath);
+    QCOMPARE(runs.size(), 1);
+    QVERIFY2(!runs.first().journalKept, qPrintable(describeRecovery(runs)));
+    QCOMPARE(folderstate::describe(*stick), (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg"}));
+    QVERIFY(!journalIn(state));
+}
+
+// The stick unmounted lazily in the middle of a run: the run holds its
+// folder and finishes there; once it lets go, the stick is written out, and
+// mounted again it holds the new names.
+void TestExfatRename::stickUnmountedLazilyDuringARun()
+{
+    const std::unique_ptr<FixtureFolder> stick = newFolder(true);
+    QTemporaryDir state;
+    QVERIFY(stick && state.isValid() && folderstate::fill(*stick, {"1.jpg", "2.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    const pid_t server = m_stick->fileSystemProcess();
+    QVERIFY(server > 0);
+    QString unmounted = QStringLiteral("never unmounted");
+    QList<RenameOutcome> outcomes;
+    QVERIFY(swapWithAJournal(stick->path(), statePath, [&] { unmounted = m_stick->unmountLazily(); }, &outcomes));
+    QVERIFY2(unmounted.isEmpty(), qPrintable(unmounted));
+    QCOMPARE(failureWord(outcomes.at(0)), QByteArray("renamed"));
+    QCOMPARE(failureWord(outcomes.at(1)), QByteArray("renamed"));
+    QVERIFY(!journalIn(state));
+    // The file system's process ends once nobody holds the stick.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(server, 0) != 0, 30000);
+    const QString back = m_stick->moveTo(m_stick->mountPoint());
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    QCOMPARE(folderstate::describe(*stick), (QList<QByteArray>{"1.jpg=was 2.jpg", "2.jpg=was 1.jpg"}));
+}
+
+// A run on card A is killed with 1.jpg parked; at the next start card B, a
+// backup holding the same photos with the same times, is mounted at the
+// same path. B is told apart by its own volume serial number: nothing on
+// it is touched and the journal stays. With A back, 1.jpg comes back.
+void TestExfatRename::backupCardInTheSlot()
+{
+    const std::unique_ptr<FixtureFolder> cardA = newFolder(true);
+    QTemporaryDir state;
+    QVERIFY(cardA && state.isValid() && folderstate::fill(*cardA, {"1.jpg", "2.jpg"}));
+    const QDateTime taken = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    QVERIFY(cardA->setModified("1.jpg", taken.toSecsSinceEpoch()) && cardA->setModified("2.jpg", taken.toSecsSinceEpoch()));
+    const QByteArray folder = cardA->path();
+    const QByteArray statePath = state.path().toLocal8Bit();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        swapWithAJournal(folder, statePath, [] { ::raise(SIGKILL); });
+        ::_exit(4);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) { }
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    ExfatStick backup(m_ordinaryRoot);
+    const QString made = backup.setUp();
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QString relative = QString::fromLocal8Bit(folder).mid(m_stick->mountPoint().size());
+    const QByteArray onB = QFile::encodeName(backup.mountPoint() + relative);
+    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(onB)));
+    for (const QByteArray name : {"1.jpg", "2.jpg"}) {
+        QFile file(QString::fromLocal8Bit(onB + '/' + name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(folderstate::originalContent(name)) > 0);
+        QVERIFY(file.setFileTime(taken, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(platform::volumeIdentity(platform::HeldFolder(onB)) != QByteArray());
+    const QString aOut = m_stick->unmount();
+    QVERIFY2(aOut.isEmpty(), qPrintable(aOut));
+    const QString bIn = backup.moveTo(m_stick->mountPoint());
+    QVERIFY2(bIn.isEmpty(), qPrintable(bIn));
+
+    const QList<RecoveredRun> first = recoverInterruptedRuns(statePath);
+    QCOMPARE(first.size(), 1);
+    QVERIFY2(first.first().journalKept && first.first().otherFolder, qPrintable(describeRecovery(first)));
+    QCOMPARE(folderstate::describe(*cardA), (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg"}));
+    QVERIFY(journalIn(state));
+
+    const QString bOut = backup.moveTo(backup.mountPoint());
+    QVERIFY2(bOut.isEmpty(), qPrintable(bOut));
+    const QString aIn = m_stick->moveTo(m_stick->mountPoint());
+    QVERIFY2(aIn.isEmpty(), qPrintable(aIn));
+    const QList<RecoveredRun> second = recoverInterruptedRuns(statePath);
+    QCOMPARE(second.size(), 1);
+    QVERIFY2(!second.first().journalKept, qPrintable(describeRecovery(second)));
+    QCOMPARE(folderstate::describe(*cardA), (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg"}));
+    QVERIFY(!journalIn(state));
 }
 
 QTEST_GUILESS_MAIN(TestExfatRename)

@@ -5,3 +5,18 @@ quillox_add_test(tst_problemsearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_problem
 quillox_add_test(tst_runrecovery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runrecovery.cpp)
 quillox_add_test(tst_runjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runjournal.cpp)
 quillox_add_test(tst_runreport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runreport.cpp)
+
+# A disk whose clock lags this machine's (a file server's, a card stamped by
+# another computer): the recovery's test of placeholders run again with the
+# process's clock set ahead by libfaketime, the disk's times left as they are.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    find_file(QUILLOX_FAKETIME libfaketimeMT.so.1 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/faketime NO_DEFAULT_PATH)
+    if(NOT QUILLOX_FAKETIME)
+        message(FATAL_ERROR "libfaketime is missing: run scripts/install-deps.sh")
+    endif()
+    add_test(NAME tst_runrecovery_clock_ahead COMMAND tst_runrecovery placeholderDatedByTheFoldersClock)
+    set_tests_properties(tst_runrecovery_clock_ahead PROPERTIES
+        ENVIRONMENT "${QUILLOX_TEST_ENVIRONMENT};XDG_STATE_HOME=${CMAKE_CURRENT_BINARY_DIR}/state/tst_runrecovery_clock_ahead;LD_PRELOAD=${QUILLOX_FAKETIME};FAKETIME=+10s;NO_FAKE_STAT=1;FAKETIME_DONT_RESET=1"
+        FAIL_REGULAR_EXPRESSION "SKIP"
+        TIMEOUT 120)
+endif()

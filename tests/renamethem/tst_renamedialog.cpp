@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void applyRenamesReportsAndCloses();
     void failuresAreReported();
     void closeDuringRunWaitsForTheRun();
+#ifndef Q_OS_WIN
+    void folderMovedByAnotherProgramDuringTheRun();
+#endif
     void everyCloseEmptiesTheListAndRebuilds();
     void fileReplacedWhileTheDialogIsOpenIsNotRenamed();
     void runWithoutAJournalRenamesNothing();
@@ -618,6 +622,47 @@ void TestRenameDialog::closeDuringRunWaitsForTheRun()
     QCOMPARE(formCloses, 1);
     QVERIFY(!m_form2->isVisible());
 }
+
+#ifndef Q_OS_WIN
+// A file manager (here `mv`, another process) moves the folder away in the
+// middle of a paced run: the run goes on in the folder where it now is, and
+// every file gets its name. The folder comes back before the dialog closes,
+// for the main list to read it again.
+void TestRenameDialog::folderMovedByAnotherProgramDuringTheRun()
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        QVERIFY(m_folder->addFileWithContent(name, name));
+    openMainWindow();
+    selectRows({0, 1, 2});
+    const QString folder = QString::fromLocal8Bit(m_folder->path());
+    const QString away = folder + QStringLiteral(" moved");
+    int pauses = 0;
+    bool movedAway = false;
+    bool movedBack = false;
+    QStringList namesAway;
+    m_form2->setPauseForTesting([&](int) {
+        // Pause 3 comes right after the first file's rename, pause 7 after the last.
+        if (++pauses == 3)
+            movedAway = QProcess::execute(QStringLiteral("mv"), {folder, away}) == 0;
+        if (pauses == 7) {
+            namesAway = QDir(away).entryList(QDir::Files);
+            movedBack = QProcess::execute(QStringLiteral("mv"), {away, folder}) == 0;
+        }
+        platform::processMessages();
+    });
+    QTimer::singleShot(0, m_form2, [this] { m_form2->BitBtn1->click(); });
+    m_form1->N12Click();
+
+    QVERIFY(movedAway);
+    QVERIFY(movedBack);
+    QCOMPARE(namesAway, (QStringList{QStringLiteral("0.txt"), QStringLiteral("1.txt"), QStringLiteral("2.txt")}));
+    QCOMPARE(m_fixture->messages().size(), 2);
+    QCOMPARE(m_fixture->messages()[1].text, QStringLiteral(" 批量改名成功!"));
+    QCOMPARE(m_folder->content("0.txt"), QByteArray("a.txt"));
+    QCOMPARE(m_folder->content("1.txt"), QByteArray("b.txt"));
+    QCOMPARE(m_folder->content("2.txt"), QByteArray("c.txt"));
+}
+#endif
 
 void TestRenameDialog::everyCloseEmptiesTheListAndRebuilds()
 {

@@ -1,10 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "renamethem/run/newname.h"
 #include "renamethem/run/renamerun.h"
+#include "renamethem/run/runjournal.h"
+#include "renamethem/run/runrecovery.h"
+#include "renamethem/run/runreport.h"
 #include "renamethem/run/temporarynames.h"
 #include "testsupport/folderstate.h"
 #include "testsupport/outcomewords.h"
+#ifndef Q_OS_WIN
+#include "testsupport/folderrights.h"
 
+#include <sys/stat.h>
+#endif
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -142,6 +153,10 @@ private Q_SLOTS:
     void interference();
     void steps_data();
     void steps();
+#ifndef Q_OS_WIN
+    void folderMovedWhileAFileIsParked();
+    void folderThatCannotBeAskedStopsTheRun();
+#endif
 
 private:
     static void addColumns();
@@ -500,6 +515,117 @@ void TestRenameRun::steps()
     QCOMPARE(taken, steps);
     QVERIFY(mostParked <= 1);
 }
+
+#ifndef Q_OS_WIN
+namespace {
+
+QList<RenamePlanEntry> swapOf(const QByteArray &folder)
+{
+    const QList<platform::EntryIdentity> files = identifyFiles(folder, {"1.jpg", "2.jpg"});
+    return {{"1.jpg", "2.jpg", files[0]}, {"2.jpg", "1.jpg", files[1]}};
+}
+
+bool writeFile(const QByteArray &path, const QByteArray &content)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray contentOf(const QByteArray &path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray journalsIn(const QByteArray &state)
+{
+    return QDir(QString::fromLocal8Bit(state)).entryList(QDir::Files).join(u' ').toLocal8Bit();
+}
+
+} // namespace
+
+// A file manager moves the folder away while 1.jpg waits under a temporary
+// name: the run follows its folder, finishes there, and nothing stays
+// hidden.
+void TestRenameRun::folderMovedWhileAFileIsParked()
+{
+    QTemporaryDir root;
+    QTemporaryDir state;
+    const QByteArray folder = root.path().toLocal8Bit() + "/photos";
+    const QByteArray away = root.path().toLocal8Bit() + "/photos moved";
+    QVERIFY(QDir().mkdir(QString::fromLocal8Bit(folder)));
+    QVERIFY(writeFile(folder + "/1.jpg", "was 1.jpg"));
+    QVERIFY(writeFile(folder + "/2.jpg", "was 2.jpg"));
+    const QList<RenamePlanEntry> plan = swapOf(folder);
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(state.path().toLocal8Bit(), folder, plan, &error);
+    QVERIFY2(journal, qPrintable(error));
+    RenameRun run(folder, plan);
+    run.setJournal(std::move(journal));
+    bool moved = false;
+    run.setAfterStep([&](const RenameStep &step, platform::RenameError) {
+        if (step.kind == RenameStep::Kind::Park)
+            moved = FixtureFolder::moveEntry(folder, away);
+    });
+    for (qsizetype k = 0; k < run.size(); ++k)
+        run.renameEntry(k);
+    run.finish();
+
+    QVERIFY(moved);
+    QVERIFY(!run.hasStopped());
+    QCOMPARE(describeOutcome(run.outcomes().at(0)), QByteArray("renamed -> 2.jpg"));
+    QCOMPARE(describeOutcome(run.outcomes().at(1)), QByteArray("renamed -> 1.jpg"));
+    QCOMPARE(FixtureFolder::namesIn(away), (QList<QByteArray>{"1.jpg", "2.jpg"}));
+    QCOMPARE(contentOf(away + "/1.jpg"), QByteArray("was 2.jpg"));
+    QCOMPARE(contentOf(away + "/2.jpg"), QByteArray("was 1.jpg"));
+    QCOMPARE(journalsIn(state.path().toLocal8Bit()), QByteArray());
+}
+
+// The folder can't be asked any more once 1.jpg waits under a temporary
+// name (here its rights taken away; a card pulled out or a failing disk
+// answer the same way): neither file is written off as gone, the run
+// stops, the journal stays and says where 1.jpg waits, and the next start,
+// with the folder back, puts it back.
+void TestRenameRun::folderThatCannotBeAskedStopsTheRun()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"1.jpg", "2.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    const QList<RenamePlanEntry> plan = swapOf(folder.path());
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(statePath, folder.path(), plan, &error);
+    QVERIFY2(journal, qPrintable(error));
+    RenameRun run(folder.path(), plan);
+    run.setJournal(std::move(journal));
+    {
+        const FolderRightsHonoured honoured;
+        run.setAfterStep([&](const RenameStep &step, platform::RenameError) {
+            if (step.kind == RenameStep::Kind::Park)
+                ::chmod(folder.path().constData(), 0);
+        });
+        for (qsizetype k = 0; k < run.size(); ++k)
+            run.renameEntry(k);
+        run.finish();
+    }
+    QCOMPARE(::chmod(folder.path().constData(), 0755), 0);
+
+    QVERIFY(run.stoppedByFolder());
+    QCOMPARE(failureWord(run.outcomes().at(0)), QByteArray("hidden"));
+    QVERIFY(isTemporaryName(run.outcomes().at(0).finalName));
+    QCOMPARE(describeOutcome(run.outcomes().at(1)), QByteArray("FolderUnreachable -> 2.jpg"));
+    const QString report = describeRun(run.outcomes()).text;
+    QVERIFY2(report.contains(problemText(RenameProblem::FolderUnreachable)), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("改名记录已保留")), qPrintable(report));
+    QVERIFY(!journalsIn(statePath).isEmpty());
+
+    const QList<RecoveredRun> runs = recoverInterruptedRuns(statePath);
+    QCOMPARE(runs.size(), 1);
+    QVERIFY2(!runs.first().journalKept, qPrintable(describeRecovery(runs)));
+    QCOMPARE(folderstate::describe(folder), (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg"}));
+    QCOMPARE(journalsIn(statePath), QByteArray());
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestRenameRun)
 #include "tst_renamerun.moc"

@@ -90,6 +90,9 @@ private Q_SLOTS:
     void journalNotSeenBeforeItIsHeld();
     void journalWithoutRecords_data();
     void journalWithoutRecords();
+#ifndef Q_OS_WIN
+    void journalWhereNoFileIsMadeWithoutAName();
+#endif
 };
 
 // A journal cut at any byte, as power loss may leave it, reads as the whole
@@ -357,6 +360,49 @@ void TestRunJournal::journalWithoutRecords()
     QVERIFY(recoverInterruptedRuns(statePath).isEmpty());
     QCOMPARE(journalsIn(statePath), removed ? QByteArray() : QByteArray("run-1-1.journal"));
 }
+
+#ifndef Q_OS_WIN
+// A home folder on NFS: no file is made without a name, and no rename
+// refuses to replace (each answered "invalid argument"). The journal is made
+// under a draft name and given its own by a second link; the run renames by
+// a second link too.
+void TestRunJournal::journalWhereNoFileIsMadeWithoutAName()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"a.txt"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QList<platform::FileCall> refused;
+    platform::setFileCallWatcher([&](const platform::FileCallEvent &event) {
+        const QByteArray name = event.path.sliced(event.path.lastIndexOf('/') + 1);
+        const bool unnamed = event.call == platform::FileCall::Create && event.path.startsWith(statePath)
+            && !name.startsWith('.');
+        const bool noReplace = event.call == platform::FileCall::Publish || event.call == platform::FileCall::Rename;
+        if (event.made || !(unnamed || noReplace))
+            return platform::FileFault::None;
+        refused.append(event.call);
+        return platform::FileFault::Invalid;
+    });
+    QString error;
+    const QList<RenamePlanEntry> plan = planFor(folder.path(), {{"a.txt", "b.txt"}});
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(statePath, folder.path(), plan, &error);
+    QVERIFY2(journal, qPrintable(error));
+    QVERIFY(!journal->path().sliced(statePath.size() + 1).startsWith('.'));
+    QCOMPARE(journalsIn(statePath), journal->path().sliced(statePath.size() + 1));
+    RenameRun run(folder.path(), plan);
+    run.setJournal(std::move(journal));
+    run.renameEntry(0);
+    run.finish();
+    platform::setFileCallWatcher({});
+
+    QVERIFY(refused.contains(platform::FileCall::Create));
+    QVERIFY(refused.contains(platform::FileCall::Publish));
+    QVERIFY(refused.contains(platform::FileCall::Rename));
+    QVERIFY(run.outcomes().first().renamed);
+    QCOMPARE(folderstate::describe(folder), QList<QByteArray>{"b.txt=was a.txt"});
+    QCOMPARE(journalsIn(statePath), QByteArray());
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestRunJournal)
 #include "tst_runjournal.moc"

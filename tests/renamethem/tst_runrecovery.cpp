@@ -34,11 +34,15 @@ private Q_SLOTS:
     void runLetGoInACycleIsFinished();
     void anotherFolderAtTheSamePath_data();
     void anotherFolderAtTheSamePath();
+    void copiesOnAnotherCard_data();
+    void copiesOnAnotherCard();
+    void placeholderDatedByTheFoldersClock();
     void recordsThatTheDiskLost();
     void whatAStepCutShortMade_data();
     void whatAStepCutShortMade();
 #ifndef Q_OS_WIN
     void journalThatCannotBeWritten();
+    void stateFolderThatCannotBeRead();
 #endif
 };
 
@@ -89,6 +93,33 @@ QByteArray swapLetGoWithAFileParked(const QByteArray &folder, const QByteArray &
         return {};
     journal->close(true);
     return path;
+}
+
+// Each file of a folder that is no fixture's, "name=content".
+QList<QByteArray> describePath(const QByteArray &folder)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &name : FixtureFolder::namesIn(folder))
+        out.append(name + '=' + contentOf(folder + '/' + name));
+    return out;
+}
+
+// The journal without its lines that begin with `word`, and with `added`
+// after its "folder" line.
+bool rewriteJournal(const QByteArray &path, const QList<QByteArray> &words, const QByteArray &added = {})
+{
+    QList<QByteArray> lines = contentOf(path).split('\n');
+    for (const QByteArray &word : words)
+        lines.removeIf([&word](const QByteArray &line) { return line.startsWith(word + ' '); });
+    if (!added.isEmpty()) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith("folder ")) {
+                lines.insert(i + 1, added);
+                break;
+            }
+        }
+    }
+    return QFile::remove(QString::fromLocal8Bit(path)) && writeFile(path, lines.join('\n'));
 }
 
 } // namespace
@@ -204,6 +235,102 @@ void TestRunRecovery::anotherFolderAtTheSamePath()
     QVERIFY(journalsIn(statePath).isEmpty());
 }
 
+// A run on card A is cut short with 1.jpg parked; at the next start card B,
+// a copy of A's photos with the same sizes and times, is in the slot, its
+// folder at the same path. Where the cards can be told apart by what they
+// call themselves, B is another card; where nothing tells them apart, a
+// file the journal says waits under a temporary name and is not there
+// tells that the folder is not the run's. Either way nothing on B is
+// touched and the journal stays; with A back, its photo comes back.
+void TestRunRecovery::copiesOnAnotherCard_data()
+{
+    QTest::addColumn<QByteArray>("volume"); // the journal's line on the card; empty: none
+    QTest::newRow("nothing tells the cards apart") << QByteArray();
+    QTest::newRow("the cards call themselves otherwise")
+        << QByteArray("volume x") + QByteArray("exfat uuid 1A2B-3C4D").toHex();
+}
+
+void TestRunRecovery::copiesOnAnotherCard()
+{
+    QFETCH(QByteArray, volume);
+    QTemporaryDir root;
+    QTemporaryDir state;
+    const QByteArray statePath = state.path().toLocal8Bit();
+    const QByteArray slot = root.path().toLocal8Bit() + "/DCIM";
+    const QByteArray cardA = root.path().toLocal8Bit() + "/card A";
+    QVERIFY(QDir().mkdir(QString::fromLocal8Bit(slot)));
+    const QDateTime taken = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    for (const QByteArray name : {"1.jpg", "2.jpg"}) {
+        QVERIFY(writeFile(slot + '/' + name, folderstate::originalContent(name)));
+        QFile file(QString::fromLocal8Bit(slot + '/' + name));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(taken, QFileDevice::FileModificationTime));
+    }
+    const QByteArray journalPath = swapLetGoWithAFileParked(slot, statePath);
+    QVERIFY(!journalPath.isEmpty());
+    // A card's root has the same number on every card of its kind.
+    QVERIFY(rewriteJournal(journalPath, {"place", "volume"}, volume));
+
+    QVERIFY(QDir().rename(QString::fromLocal8Bit(slot), QString::fromLocal8Bit(cardA)));
+    QVERIFY(QDir().mkdir(QString::fromLocal8Bit(slot)));
+    for (const QByteArray name : {"1.jpg", "2.jpg"}) {
+        QVERIFY(writeFile(slot + '/' + name, folderstate::originalContent(name)));
+        QFile file(QString::fromLocal8Bit(slot + '/' + name));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(taken, QFileDevice::FileModificationTime));
+    }
+    const QList<QByteArray> cardB = describePath(slot);
+    const QList<RecoveredRun> first = recoverInterruptedRuns(statePath);
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first().journalKept);
+    QVERIFY(!first.first().changedNow);
+    QCOMPARE(first.first().otherFolder, !volume.isEmpty());
+    QCOMPARE(first.first().journalDisagrees, volume.isEmpty());
+    QCOMPARE(describePath(slot), cardB);
+    QCOMPARE(journalsIn(statePath), journalPath.sliced(statePath.size() + 1));
+    const QString text = describeRecovery(first);
+    QVERIFY2(text.contains(QStringLiteral("改名记录保留在 ")), qPrintable(text));
+    QVERIFY2(text.contains(volume.isEmpty() ? QStringLiteral("与改名记录不符") : QStringLiteral("已不是上次改名时的那个文件夹")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("仍在临时名")), qPrintable(text));
+
+    // Card A back (here its identity can't be read either).
+    QVERIFY(QDir(QString::fromLocal8Bit(slot)).removeRecursively());
+    QVERIFY(QDir().rename(QString::fromLocal8Bit(cardA), QString::fromLocal8Bit(slot)));
+    QVERIFY(rewriteJournal(journalPath, {"volume"}));
+    const QList<RecoveredRun> second = recoverInterruptedRuns(statePath);
+    QCOMPARE(second.size(), 1);
+    QVERIFY2(!second.first().journalKept, qPrintable(describeRecovery(second)));
+    QCOMPARE(describePath(slot), (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg"}));
+    QVERIFY(journalsIn(statePath).isEmpty());
+}
+
+// A placeholder is dated by the folder's file system, and so is the
+// journal's word that it is about to be made: a server or a card whose
+// clock lags this machine's (the test runs with its own clock set ahead)
+// can't make the run's own empty placeholder look older than the word.
+void TestRunRecovery::placeholderDatedByTheFoldersClock()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"a.txt"}));
+    const platform::HeldFolder held(folder.path());
+    if (QDateTime::currentSecsSinceEpoch() - held.lastChange() < 4)
+        QSKIP("this machine's clock and the folder's agree: run with the clock set ahead (faketime)");
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(
+        statePath, held, {{"a.txt", "b.txt", identifyFiles(held, {"a.txt"}).first()}}, &error);
+    QVERIFY2(journal, qPrintable(error));
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "b.txt"}));
+    QVERIFY(journal->observer(&held)(platform::RenameStage::WillMakePlaceholder));
+    journal->close(true);
+    QVERIFY(folder.addFileWithContent("b.txt", {})); // dated by the folder's clock
+
+    const QList<RecoveredRun> runs = recoverInterruptedRuns(statePath);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(folderstate::describe(folder), QList<QByteArray>{"a.txt=was a.txt"});
+    QVERIFY(journalsIn(statePath).isEmpty());
+}
+
 // A power cut lost the renames of a chain on the folder's disk while the
 // journal, on another disk, kept their records: the box tells what the
 // folder holds.
@@ -313,6 +440,34 @@ void TestRunRecovery::journalThatCannotBeWritten()
     const QString secondText = describeRecovery(second);
     QVERIFY2(!secondText.contains(u'\n') && secondText.contains(QString::fromLocal8Bit(journalPath)),
              qPrintable(secondText));
+}
+
+// A state folder that can't be listed (left to root by a start with sudo)
+// hides whatever journal it holds: the start says so, with its path.
+void TestRunRecovery::stateFolderThatCannotBeRead()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"1.jpg", "2.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    QVERIFY(!swapLetGoWithAFileParked(folder.path(), statePath).isEmpty());
+    const QList<QByteArray> before = folderstate::describe(folder);
+
+    QList<RecoveredRun> runs;
+    {
+        const FolderRightsHonoured honoured;
+        QCOMPARE(::chmod(statePath.constData(), 0), 0);
+        runs = recoverInterruptedRuns(statePath);
+        ::chmod(statePath.constData(), 0755);
+    }
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(runs.first().stateFolderUnreadable);
+    const QString text = describeRecovery(runs);
+    QVERIFY2(!text.contains(u'\n') && text.contains(QString::fromLocal8Bit(statePath))
+                 && text.contains(QStringLiteral("无法读取")),
+             qPrintable(text));
+    QCOMPARE(folderstate::describe(folder), before);
+    QVERIFY(!journalsIn(statePath).isEmpty());
 }
 #endif
 
