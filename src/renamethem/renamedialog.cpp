@@ -5,7 +5,6 @@
 #include "run/newname.h"
 #include "run/problemsearch.h"
 #include "run/renamerun.h"
-#include "run/runjournal.h"
 #include "run/runreport.h"
 
 #include "platform/controls/application.h"
@@ -14,7 +13,6 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/reportview.h"
 #include "platform/controls/updown.h"
-#include "platform/files/foldersnapshot.h"
 #include "platform/files/lockedfile.h"
 #include "platform/files/nativename.h"
 #include "platform/text/fileextension.h"
@@ -177,15 +175,8 @@ TForm2::~TForm2()
 void TForm2::prepare(const QByteArray &folder)
 {
     file_dir = folder;
-    m_folder = platform::HeldFolder(folder);
-    const QSet<QByteArray> names = platform::folderNames(folder);
-    m_traits = platform::folderTraits(folder, names);
-    m_outsideBatch = namesOutsideBatch(names, rename_list, m_traits);
+    m_batch = RenameBatch(folder, rename_list);
     m_extensions = std::make_shared<BatchExtensions>(rename_list);
-    const QList<platform::EntryIdentity> files = identifyFiles(m_folder, rename_list);
-    m_chosenFiles.clear();
-    for (qsizetype k = 0; k < rename_list.size(); ++k)
-        m_chosenFiles.insert(rename_list.at(k), files.at(k));
     m_problemSearch->cancel();
     ListView1Model->showOldNames(rename_list);
 }
@@ -222,8 +213,9 @@ void TForm2::preview()
     ListView1->selectionModel()->clear();
     ListView1Model->showPlan(names);
     const auto [first, count] = rowsNearSight();
-    ListView1Model->showProblemsOf(first, findProblemsOf(names, first, count, m_outsideBatch, m_traits));
-    m_problemSearch->start(std::move(names), m_outsideBatch, m_traits);
+    ListView1Model->showProblemsOf(first,
+                                   findProblemsOf(names, first, count, m_batch.namesOutside(), m_batch.traits()));
+    m_problemSearch->start(std::move(names), m_batch.namesOutside(), m_batch.traits());
 }
 
 void TForm2::showFoundProblems()
@@ -344,23 +336,17 @@ void TForm2::renameits()
 {
     // The fields are read once: what is typed during the run changes nothing.
     const NewNames names = newNames();
-    QList<RenamePlanEntry> plan;
-    plan.reserve(names.size());
-    for (qsizetype k = 0; k < names.size(); ++k)
-        plan.append({names.oldName(k), names.newName(k), m_chosenFiles.value(names.oldName(k))});
-
+    const QList<RenamePlanEntry> plan = m_batch.plan(names);
     QString journalError;
-    std::unique_ptr<RunJournal> journal
-        = RunJournal::begin(m_journalFolder.isEmpty() ? platform::stateFolder("quillox") : m_journalFolder, m_folder,
-                            plan, &journalError, m_traits);
-    if (!journal) {
+    const std::unique_ptr<RenameRun> started = m_batch.startRun(
+        plan, m_journalFolder.isEmpty() ? platform::stateFolder("quillox") : m_journalFolder, &journalError);
+    if (!started) {
         platform::showMessage({QStringLiteral("操作信息"),
                                QStringLiteral(" 无法写入改名记录，没有改任何文件名：") + journalError,
                                platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }
-    RenameRun run(std::move(m_folder), plan, m_traits);
-    run.setJournal(std::move(journal));
+    RenameRun &run = *started;
     m_problemSearch->cancel();
 
     static const bool exitHookSet = std::atexit(finishActiveRunAtExit) == 0;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/files/filerename.h"
-#include "platform/files/foldertraits.h"
+#include "run/renamebatch.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -14,15 +13,12 @@
 #include <memory>
 #include <utility>
 
-class BatchExtensions;
-class NewNames;
 class ProblemSearch;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class RenamePreviewModel;
-class RenameRun;
 
 namespace platform {
 class Panel;
@@ -118,15 +114,10 @@ private:
     void completeMarks();
     void reportRun(const RenameRun &run);
 
-    QSet<QByteArray> m_outsideBatch;
+    RenameBatch m_batch;
     // The extensions of rename_list's names, in step with it.
     std::shared_ptr<BatchExtensions> m_extensions;
     ProblemSearch *m_problemSearch = nullptr;
-    platform::FolderTraits m_traits;
-    // Held from the batch's start to the end of its run: the files chosen
-    // are looked up, and renamed, in the very folder they were listed in.
-    platform::HeldFolder m_folder;
-    QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;
     QByteArray m_journalFolder;
     bool m_running = false;
     bool m_renaming = false;

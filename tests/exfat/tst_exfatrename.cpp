@@ -761,7 +761,8 @@ void TestExfatRename::stickPulledOutWhileAFileIsParked()
     const QByteArray statePath = state.path().toLocal8Bit();
     QString pulled = QStringLiteral("never pulled out");
     QList<RenameOutcome> outcomes;
-    QVERIFY(swapWithAJournal(stick->path(), statePath, [&] { pulled = m_stick->pullOut(); }, &outcomes));
+    QVERIFY(swapWithAJournal(
+        stick->path(), statePath, [&] { pulled = m_stick->pullOut(); }, &outcomes));
     QVERIFY2(pulled.isEmpty(), qPrintable(pulled));
     const QString back = m_stick->putBackIn();
     QVERIFY2(back.isEmpty(), qPrintable(back));
@@ -789,7 +790,8 @@ void TestExfatRename::stickUnmountedLazilyDuringARun()
     QVERIFY(server > 0);
     QString unmounted = QStringLiteral("never unmounted");
     QList<RenameOutcome> outcomes;
-    QVERIFY(swapWithAJournal(stick->path(), statePath, [&] { unmounted = m_stick->unmountLazily(); }, &outcomes));
+    QVERIFY(swapWithAJournal(
+        stick->path(), statePath, [&] { unmounted = m_stick->unmountLazily(); }, &outcomes));
     QVERIFY2(unmounted.isEmpty(), qPrintable(unmounted));
     QCOMPARE(failureWord(outcomes.at(0)), QByteArray("renamed"));
     QCOMPARE(failureWord(outcomes.at(1)), QByteArray("renamed"));
@@ -811,7 +813,8 @@ void TestExfatRename::backupCardInTheSlot()
     QTemporaryDir state;
     QVERIFY(cardA && state.isValid() && folderstate::fill(*cardA, {"1.jpg", "2.jpg"}));
     const QDateTime taken = QDateTime::fromSecsSinceEpoch(1'700'000'000);
-    QVERIFY(cardA->setModified("1.jpg", taken.toSecsSinceEpoch()) && cardA->setModified("2.jpg", taken.toSecsSinceEpoch()));
+    QVERIFY(cardA->setModified("1.jpg", taken.toSecsSinceEpoch())
+            && cardA->setModified("2.jpg", taken.toSecsSinceEpoch()));
     const QByteArray folder = cardA->path();
     const QByteArray statePath = state.path().toLocal8Bit();
     std::fflush(nullptr);

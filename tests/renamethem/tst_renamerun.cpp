@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "platform/files/filecalls.h"
 #include "renamethem/run/newname.h"
+#include "renamethem/run/renamebatch.h"
 #include "renamethem/run/renamerun.h"
 #include "renamethem/run/runjournal.h"
 #include "renamethem/run/runrecovery.h"
@@ -155,7 +157,9 @@ private Q_SLOTS:
     void steps();
 #ifndef Q_OS_WIN
     void folderMovedWhileAFileIsParked();
+    void batchHoldsItsFolderFromItsStart();
     void folderThatCannotBeAskedStopsTheRun();
+    void diskErrorStopsTheRun();
 #endif
 
 private:
@@ -581,6 +585,38 @@ void TestRenameRun::folderMovedWhileAFileIsParked()
     QCOMPARE(journalsIn(state.path().toLocal8Bit()), QByteArray());
 }
 
+// The folder moved away after the files were chosen and before the run:
+// the batch has held it since, and renames the files it listed, there.
+void TestRenameRun::batchHoldsItsFolderFromItsStart()
+{
+    QTemporaryDir root;
+    QTemporaryDir state;
+    const QByteArray folder = root.path().toLocal8Bit() + "/photos";
+    const QByteArray away = root.path().toLocal8Bit() + "/photos moved";
+    QVERIFY(QDir().mkdir(QString::fromLocal8Bit(folder)));
+    for (const QByteArray name : {"a.jpg", "b.jpg"})
+        QVERIFY(writeFile(folder + '/' + name, "was " + name));
+    RenameBatch batch(folder, {"a.jpg", "b.jpg"});
+    QVERIFY(FixtureFolder::moveEntry(folder, away));
+    // Another folder at the old path, with files of the same names.
+    QVERIFY(QDir().mkdir(QString::fromLocal8Bit(folder)));
+    QVERIFY(writeFile(folder + "/a.jpg", "another a.jpg"));
+
+    QString error;
+    const std::unique_ptr<RenameRun> run = batch.startRun(
+        batch.plan(NewNames(QStringLiteral("x"), 0, {"a.jpg", "b.jpg"})), state.path().toLocal8Bit(), &error);
+    QVERIFY2(run, qPrintable(error));
+    for (qsizetype k = 0; k < run->size(); ++k)
+        run->renameEntry(k);
+    run->finish();
+
+    QCOMPARE(run->renamedCount(), 2);
+    QCOMPARE(FixtureFolder::namesIn(away), (QList<QByteArray>{"x0.jpg", "x1.jpg"}));
+    QCOMPARE(contentOf(away + "/x0.jpg"), QByteArray("was a.jpg"));
+    QCOMPARE(FixtureFolder::namesIn(folder), QList<QByteArray>{"a.jpg"});
+    QCOMPARE(journalsIn(state.path().toLocal8Bit()), QByteArray());
+}
+
 // The folder can't be asked any more once 1.jpg waits under a temporary
 // name (here its rights taken away; a card pulled out or a failing disk
 // answer the same way): neither file is written off as gone, the run
@@ -624,6 +660,41 @@ void TestRenameRun::folderThatCannotBeAskedStopsTheRun()
     QVERIFY2(!runs.first().journalKept, qPrintable(describeRecovery(runs)));
     QCOMPARE(folderstate::describe(folder), (QList<QByteArray>{"1.jpg=was 1.jpg", "2.jpg=was 2.jpg"}));
     QCOMPARE(journalsIn(statePath), QByteArray());
+}
+
+// The card answers a rename with an I/O error (pulled out as it was
+// written): the run stops right there instead of going on with the next
+// file, the journal stays, and the next start finds every file.
+void TestRenameRun::diskErrorStopsTheRun()
+{
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"a.jpg", "b.jpg", "c.jpg"}));
+    const QByteArray statePath = state.path().toLocal8Bit();
+    RenameBatch batch(folder.path(), {"a.jpg", "b.jpg", "c.jpg"});
+    QString error;
+    const std::unique_ptr<RenameRun> run
+        = batch.startRun(batch.plan(NewNames(QStringLiteral("x"), 0, {"a.jpg", "b.jpg", "c.jpg"})), statePath, &error);
+    QVERIFY2(run, qPrintable(error));
+    platform::setFileCallWatcher([](const platform::FileCallEvent &event) {
+        const bool ofB = event.call == platform::FileCall::Rename && event.path.endsWith("/b.jpg");
+        return !event.made && ofB ? platform::FileFault::IoError : platform::FileFault::None;
+    });
+    for (qsizetype k = 0; k < run->size(); ++k)
+        run->renameEntry(k);
+    run->finish();
+    platform::setFileCallWatcher({});
+
+    QVERIFY(run->stoppedByFolder());
+    QCOMPARE(describeOutcome(run->outcomes().at(0)), QByteArray("renamed -> x0.jpg"));
+    QCOMPARE(describeOutcome(run->outcomes().at(1)), QByteArray("FolderUnreachable -> b.jpg"));
+    QCOMPARE(describeOutcome(run->outcomes().at(2)), QByteArray("FolderUnreachable -> c.jpg"));
+    QVERIFY(!journalsIn(statePath).isEmpty());
+    const QList<RecoveredRun> runs = recoverInterruptedRuns(statePath);
+    QCOMPARE(runs.size(), 1);
+    QVERIFY2(!runs.first().journalKept, qPrintable(describeRecovery(runs)));
+    QCOMPARE(folderstate::describe(folder),
+             (QList<QByteArray>{"b.jpg=was b.jpg", "c.jpg=was c.jpg", "x0.jpg=was a.jpg"}));
 }
 #endif
 

@@ -375,8 +375,8 @@ void TestRunJournal::journalWhereNoFileIsMadeWithoutAName()
     QList<platform::FileCall> refused;
     platform::setFileCallWatcher([&](const platform::FileCallEvent &event) {
         const QByteArray name = event.path.sliced(event.path.lastIndexOf('/') + 1);
-        const bool unnamed = event.call == platform::FileCall::Create && event.path.startsWith(statePath)
-            && !name.startsWith('.');
+        const bool unnamed
+            = event.call == platform::FileCall::Create && event.path.startsWith(statePath) && !name.startsWith('.');
         const bool noReplace = event.call == platform::FileCall::Publish || event.call == platform::FileCall::Rename;
         if (event.made || !(unnamed || noReplace))
             return platform::FileFault::None;

@@ -288,7 +288,8 @@ void TestRunRecovery::copiesOnAnotherCard()
     QCOMPARE(journalsIn(statePath), journalPath.sliced(statePath.size() + 1));
     const QString text = describeRecovery(first);
     QVERIFY2(text.contains(QStringLiteral("改名记录保留在 ")), qPrintable(text));
-    QVERIFY2(text.contains(volume.isEmpty() ? QStringLiteral("与改名记录不符") : QStringLiteral("已不是上次改名时的那个文件夹")),
+    QVERIFY2(text.contains(volume.isEmpty() ? QStringLiteral("与改名记录不符")
+                                            : QStringLiteral("已不是上次改名时的那个文件夹")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("仍在临时名")), qPrintable(text));
 
@@ -317,8 +318,8 @@ void TestRunRecovery::placeholderDatedByTheFoldersClock()
         QSKIP("this machine's clock and the folder's agree: run with the clock set ahead (faketime)");
     const QByteArray statePath = state.path().toLocal8Bit();
     QString error;
-    std::unique_ptr<RunJournal> journal = RunJournal::begin(
-        statePath, held, {{"a.txt", "b.txt", identifyFiles(held, {"a.txt"}).first()}}, &error);
+    std::unique_ptr<RunJournal> journal
+        = RunJournal::begin(statePath, held, {{"a.txt", "b.txt", identifyFiles(held, {"a.txt"}).first()}}, &error);
     QVERIFY2(journal, qPrintable(error));
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "b.txt"}));
     QVERIFY(journal->observer(&held)(platform::RenameStage::WillMakePlaceholder));

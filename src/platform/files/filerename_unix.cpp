@@ -32,7 +32,9 @@ bool folderIsThere(const FilePlace &place)
         return !place.folder()->isDeleted();
     const QByteArray &path = place.path();
     const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.first(slash);
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".")
+        : slash == 0                    ? QByteArrayLiteral("/")
+                                        : path.first(slash);
     struct stat st = {};
     return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -161,8 +161,8 @@ EntryIdentity identityOf(const FilePlace &place)
     if (file == INVALID_HANDLE_VALUE) {
         // The name is free only where its folder was asked and said so.
         const DWORD error = ::GetLastError();
-        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
-            || error == ERROR_FILENAME_EXCED_RANGE;
+        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+            || error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE;
         identity.unreachable = !absent || (place.folder() ? place.folder()->isDeleted() : !folderOfExists(path));
         return identity;
     }

@@ -38,8 +38,8 @@ private:
     void close();
 
     QByteArray m_path;
-    int m_fd = -1;              // Unix
-    void *m_handle = nullptr;   // Windows: the folder's handle
+    int m_fd = -1;            // Unix
+    void *m_handle = nullptr; // Windows: the folder's handle
 };
 
 // Where a file call looks: a whole path, or a name in a held folder, which

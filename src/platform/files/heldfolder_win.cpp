@@ -14,9 +14,9 @@ HeldFolder::HeldFolder(const QByteArray &path)
 {
     // Opened without FILE_SHARE_DELETE: while it is held, nobody can move,
     // rename or delete the folder, and its files stay where the run left them.
-    const HANDLE folder
-        = ::CreateFileW(toSystemPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE folder = ::CreateFileW(toSystemPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder != INVALID_HANDLE_VALUE)
         m_handle = folder;
 }

@@ -185,7 +185,8 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
     if (m_unreachable) {
         error = platform::RenameError::Unreachable;
     } else if (stillThere()) {
-        const platform::RenameObserver journalObserver = m_journal ? m_journal->observer(&m_folder) : platform::RenameObserver();
+        const platform::RenameObserver journalObserver
+            = m_journal ? m_journal->observer(&m_folder) : platform::RenameObserver();
         error = platform::renameNoReplace(
             pathOf(from), pathOf(to),
             [&](platform::RenameStage stage) {
@@ -402,8 +403,7 @@ void RenameRun::putBackFromTemporary(qsizetype k)
     const QByteArray temporary = m_outcomes.at(k).finalName;
     const PutBackResult result
         = putBack(temporary, m_plan.at(k).oldName, m_plan.at(k).newName, [&](const QByteArray &to) {
-              return perform(RenameStep::Kind::PutBack, k, temporary, to,
-                             [&] { return look(temporary).isMovable(); });
+              return perform(RenameStep::Kind::PutBack, k, temporary, to, [&] { return look(temporary).isMovable(); });
           });
     switch (result.kind) {
     case PutBackResult::Kind::Moved:

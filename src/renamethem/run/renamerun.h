@@ -170,5 +170,5 @@ private:
     bool m_finished = false;
     bool m_journalFailed = false;
     mutable bool m_unreachable = false; // a look or a call could not reach the folder
-    bool m_leftBehind = false; // a rename left a second name it could not take away
+    bool m_leftBehind = false;          // a rename left a second name it could not take away
 };

@@ -84,7 +84,8 @@ QString section(const RecoveredRun &run, int listedAtMost)
 {
     QString text = QStringLiteral("文件夹 ") + platform::displayName(run.folder);
     if (run.journalDisagrees)
-        text += QStringLiteral(" 里的文件与改名记录不符（也许插着的是另一张卡，存着同样文件的副本），没有按记录改动任何文件");
+        text += QStringLiteral(
+            " 里的文件与改名记录不符（也许插着的是另一张卡，存着同样文件的副本），没有按记录改动任何文件");
     else if (run.folderUnreachable)
         text += QStringLiteral(" 无法访问（也许卡已拔出，或盘出了故障），没有处理完");
     else if (run.otherFolder)
