@@ -12,6 +12,7 @@
 #include "platform/files/filesystem.h"
 #include "platform/files/volumes.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void filterTypeAhead_data();
     void filterTypeAhead();
     void choosingAFilterInTheListRebuildsOnce();
+    void enterInTheOpenListRebuildsNothingMore_data();
+    void enterInTheOpenListRebuildsNothingMore();
 };
 
 void TestNavigation::startsOnTheWorkingFolderAndBuildsOnce()
@@ -208,6 +211,55 @@ void TestNavigation::choosingAFilterInTheListRebuildsOnce()
     QCOMPARE(m_form->rebuildCount(), before + 1);
     QCOMPARE(m_form->ComboBox1->currentText(), QStringLiteral("*.html"));
     QCOMPARE(listedNames(), QStringList{QStringLiteral("d.html")});
+}
+
+void TestNavigation::enterInTheOpenListRebuildsNothingMore_data()
+{
+    QTest::addColumn<bool>("typing"); // or the text the window starts with
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<QList<int>>("steps"); // keys pressed in the open list
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no step, on the text the window starts with") << false << QString() << QList<int>{} << "*.*";
+    QTest::newRow("one step from the text the window starts with")
+        << false << QString() << QList<int>{Qt::Key_Down} << "*.jpg";
+    QTest::newRow("no step") << true << "*.j" << QList<int>{} << "*.jpg";
+    QTest::newRow("one step down") << true << "*.j" << QList<int>{Qt::Key_Down} << "*.exe";
+    QTest::newRow("two steps down") << true << "*.j" << QList<int>{Qt::Key_Down, Qt::Key_Down} << "*.txt";
+    QTest::newRow("down and back up") << true << "*.j" << QList<int>{Qt::Key_Down, Qt::Key_Up} << "*.jpg";
+}
+
+// Each step in the open list rebuilds once; Enter then only closes the list,
+// the item it would choose being the one the field shows already.
+void TestNavigation::enterInTheOpenListRebuildsNothingMore()
+{
+    QFETCH(bool, typing);
+    QFETCH(QString, typedFirst);
+    QFETCH(QList<int>, steps);
+    QFETCH(QString, text);
+
+    openMainWindow();
+    platform::FilterComboBox *field = m_form->ComboBox1;
+    field->setFocus();
+    if (typing) {
+        field->setEditText(QString());
+        QTest::keyClicks(field, typedFirst);
+    }
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = field->view();
+    QTRY_VERIFY(list->isVisible());
+
+    for (int key : std::as_const(steps)) {
+        const int before = m_form->rebuildCount();
+        QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(m_form->rebuildCount(), before + 1);
+    }
+    const int before = m_form->rebuildCount();
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_form->rebuildCount(), before);
+    QCOMPARE(field->currentText(), text);
+    QCOMPARE(m_form->FileListBox1.mask(), text);
 }
 
 QTEST_MAIN(TestNavigation)
