@@ -11,11 +11,13 @@
 #include "platform/controls/reportview.h"
 #include "platform/text/exceptions.h"
 #include "renamethem/renamedialog.h"
+#include "testsupport/piecewatcher.h"
 #include "testsupport/windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void onlyTheListHasAContextMenu_data();
     void onlyTheListHasAContextMenu();
     void focusThroughTheFilterKeepsTheList();
+    void busyPointerWhileTheFolderIsRead();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -390,6 +393,28 @@ void TestMainWindow::focusThroughTheFilterKeepsTheList()
     QCOMPARE(m_form1->rebuildCount(), rebuilds);
     QCOMPARE(m_form1->ListView1->selectionModel()->selectedRows().size(), 3);
     QCOMPARE(m_form1->ComboBox1->currentIndex(), -1);
+}
+
+// The folder is read in pieces of 10 entries, slowly; the 11th piece is the
+// first that takes the list past 100 names.
+void TestMainWindow::busyPointerWhileTheFolderIsRead()
+{
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(m_folder->addFile("f" + QByteArray::number(i + 1000) + ".dat"));
+    QString pointer; // after each piece: - the arrow, B busy
+    {
+        const SlowedReading reading(10, [&pointer](qsizetype) {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            pointer += cursor && cursor->shape() == Qt::WaitCursor ? u'B' : u'-';
+        });
+        m_form1->BitBtn1Click();
+        QVERIFY(!reading.heldTooLong());
+    }
+    QCOMPARE(m_form1->ListView1Model->rowCount(), 303);
+    QVERIFY2(pointer.size() > 12, qPrintable(pointer));
+    QCOMPARE(pointer.left(12), QString(11, u'-') + u'B');
+    QCOMPARE(pointer.count(u'-'), 11);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -9,12 +9,20 @@
 #include "main/filetablemodel.h"
 #include "platform/controls/drivecombobox.h"
 #include "platform/controls/filtercombobox.h"
+#include "platform/controls/messagebox.h"
+#include "platform/controls/reportview.h"
 #include "platform/files/filesystem.h"
 #include "platform/files/volumes.h"
+#include "renamethem/renamedialog.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +45,10 @@ private Q_SLOTS:
     void filterTypeAhead_data();
     void filterTypeAhead();
     void choosingAFilterInTheListRebuildsOnce();
+    void enterInTheOpenListRebuildsNothingMore_data();
+    void enterInTheOpenListRebuildsNothingMore();
+    void filterWithAFolderPartRenamesOnlyWhatItShows_data();
+    void filterWithAFolderPartRenamesOnlyWhatItShows();
 };
 
 void TestNavigation::startsOnTheWorkingFolderAndBuildsOnce()
@@ -208,6 +220,126 @@ void TestNavigation::choosingAFilterInTheListRebuildsOnce()
     QCOMPARE(m_form->rebuildCount(), before + 1);
     QCOMPARE(m_form->ComboBox1->currentText(), QStringLiteral("*.html"));
     QCOMPARE(listedNames(), QStringList{QStringLiteral("d.html")});
+}
+
+void TestNavigation::enterInTheOpenListRebuildsNothingMore_data()
+{
+    QTest::addColumn<bool>("typing"); // or the text the window starts with
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<QList<int>>("steps"); // keys pressed in the open list
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no step, on the text the window starts with") << false << QString() << QList<int>{} << "*.*";
+    QTest::newRow("one step from the text the window starts with")
+        << false << QString() << QList<int>{Qt::Key_Down} << "*.jpg";
+    QTest::newRow("no step") << true << "*.j" << QList<int>{} << "*.jpg";
+    QTest::newRow("one step down") << true << "*.j" << QList<int>{Qt::Key_Down} << "*.exe";
+    QTest::newRow("two steps down") << true << "*.j" << QList<int>{Qt::Key_Down, Qt::Key_Down} << "*.txt";
+    QTest::newRow("down and back up") << true << "*.j" << QList<int>{Qt::Key_Down, Qt::Key_Up} << "*.jpg";
+}
+
+// Each step in the open list rebuilds once; Enter then only closes the list,
+// the item it would choose being the one the field shows already.
+void TestNavigation::enterInTheOpenListRebuildsNothingMore()
+{
+    QFETCH(bool, typing);
+    QFETCH(QString, typedFirst);
+    QFETCH(QList<int>, steps);
+    QFETCH(QString, text);
+
+    openMainWindow();
+    platform::FilterComboBox *field = m_form->ComboBox1;
+    field->setFocus();
+    if (typing) {
+        field->setEditText(QString());
+        QTest::keyClicks(field, typedFirst);
+    }
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = field->view();
+    QTRY_VERIFY(list->isVisible());
+
+    for (int key : std::as_const(steps)) {
+        const int before = m_form->rebuildCount();
+        QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(m_form->rebuildCount(), before + 1);
+    }
+    const int before = m_form->rebuildCount();
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_form->rebuildCount(), before);
+    QCOMPARE(field->currentText(), text);
+    QCOMPARE(m_form->FileListBox1.mask(), text);
+}
+
+// The folder hz holds a.txt and b.txt, and its sub-folder sub files of the
+// same names. Whatever the filter shows is what a batch renames, in hz: a
+// pattern with a folder part shows nothing.
+void TestNavigation::filterWithAFolderPartRenamesOnlyWhatItShows_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<QByteArray>>("hzAfter");
+
+    const QList<QByteArray> untouched{"a.txt", "b.txt", "sub"};
+    QTest::newRow("folder part") << QStringLiteral("sub/*") << QStringList() << untouched;
+#ifdef Q_OS_WIN
+    QTest::newRow("backslash") << QStringLiteral("sub\\*") << QStringList() << untouched;
+#endif
+    QTest::newRow("the folder's own pattern and a folder part")
+        << QStringLiteral("*.txt;sub/*") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}
+        << QList<QByteArray>{"sub", "x0.txt", "x1.txt"};
+}
+
+void TestNavigation::filterWithAFolderPartRenamesOnlyWhatItShows()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<QByteArray>, hzAfter);
+
+    QVERIFY(m_folder->addFolder("hz"));
+    QVERIFY(m_folder->addFolder("hz/sub"));
+    for (const QByteArray name : {"a.txt", "b.txt"}) {
+        QVERIFY(m_folder->addFileWithContent("hz/" + name, "hz " + name));
+        QVERIFY(m_folder->addFileWithContent("hz/sub/" + name, "sub " + name));
+    }
+    m_fixture->openWindows("hz");
+    m_form = m_fixture->form1();
+    TForm2 *form2 = m_fixture->form2();
+
+    platform::FilterComboBox *field = m_form->ComboBox1;
+    field->setFocus();
+    field->setEditText(QString());
+    QTest::keyClicks(field, mask);
+    QCOMPARE(field->currentText(), mask);
+    const QStringList listed = listedNames();
+
+    // Every row selected and renamed with the base text x, if the dialog
+    // opens at all.
+    m_form->ListView1->selectAll();
+    QTimer apply;
+    apply.setSingleShot(true);
+    QObject::connect(&apply, &QTimer::timeout, form2, [form2] {
+        if (!form2->isVisible())
+            return;
+        form2->ComboBox1->setEditText(QStringLiteral("x"));
+        form2->BitBtn1->click();
+    });
+    apply.start(0);
+    m_form->N12Click();
+
+    for (const QByteArray name : {"a.txt", "b.txt"})
+        QCOMPARE(m_folder->content("hz/sub/" + name), "sub " + name);
+    QList<QByteArray> inHz = FixtureFolder::namesIn(m_folder->pathOf("hz"));
+    std::sort(inHz.begin(), inHz.end());
+    QCOMPARE(inHz, hzAfter);
+    QCOMPARE(listed, shown);
+    if (shown.isEmpty()) {
+        QCOMPARE(m_fixture->messages().size(), 1);
+        QCOMPARE(m_fixture->messages()[0].text, QStringLiteral(" 请选择两个以上的文件来批量改名!"));
+    } else {
+        QCOMPARE(m_folder->content("hz/x0.txt"), QByteArray("hz a.txt"));
+        QCOMPARE(m_folder->content("hz/x1.txt"), QByteArray("hz b.txt"));
+    }
 }
 
 QTEST_MAIN(TestNavigation)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "platform/files/workerpool.h"
 #include "platform/listing/filelistbox.h"
 #include "testsupport/fixturefolder.h"
+#include "testsupport/piecewatcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +80,11 @@ private Q_SLOTS:
     void busyFromTheHundredAndFirstName_data();
     void busyFromTheHundredAndFirstName();
     void busyEndsAlsoWhenTheReadingFails();
+    void busyComesWhileTheFolderIsRead_data();
+    void busyComesWhileTheFolderIsRead();
+
+    void patternWithAFolderPart_data();
+    void patternWithAFolderPart();
 
     void sameMaskDoesNotReadAgain();
     void updateListsItsOwnFolder();
@@ -160,13 +167,12 @@ void TestFileListBox::listing_data()
 #ifndef Q_OS_WIN
     QTest::newRow("pattern naming the pipe finds nothing") << QStringLiteral("pipe.txt") << QStringList();
 #endif
-    QTest::newRow("pattern with a folder part lists that folder's names")
-        << QStringLiteral("sub/*.txt") << QStringList{QStringLiteral("inner.txt")};
-    QTest::newRow("absolute folder part") << QStringLiteral("@/sub/*.doc") << QStringList{QStringLiteral("inner.doc")};
-    QTest::newRow("folder names merge into the folder's own in order")
-        << QStringLiteral("sub/inner.*;readme;b.txt")
-        << QStringList{QStringLiteral("b.txt"), QStringLiteral("inner.doc"), QStringLiteral("inner.txt"),
-                       QStringLiteral("readme")};
+    // A pattern with a folder part finds nothing; patternWithAFolderPart
+    // has the rest.
+    QTest::newRow("pattern with a folder part lists nothing") << QStringLiteral("sub/*.txt") << QStringList();
+    QTest::newRow("absolute folder part lists nothing") << QStringLiteral("@/sub/*.doc") << QStringList();
+    QTest::newRow("folder part adds nothing to the folder's own names")
+        << QStringLiteral("sub/inner.*;readme;b.txt") << QStringList{QStringLiteral("b.txt"), QStringLiteral("readme")};
     QTest::newRow("folder part naming no folder adds nothing")
         << QStringLiteral("nosuch/*.*;readme") << QStringList{QStringLiteral("readme")};
     QTest::newRow("folder part without a name pattern finds nothing") << QStringLiteral("sub/") << QStringList();
@@ -282,6 +288,111 @@ void TestFileListBox::busyEndsAlsoWhenTheReadingFails()
     calls.clear();
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.update());
     QCOMPARE(calls, (QList<bool>{true, false}));
+}
+
+void TestFileListBox::busyComesWhileTheFolderIsRead_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread reads and matches") << 1;
+    QTest::newRow("two threads") << 2;
+    QTest::newRow("four threads") << 4;
+}
+
+// The reading is cut into pieces of 10 entries and slowed: it goes on only
+// once every piece read so far has been matched. The 11th piece is the first
+// whose names pass 100 (on Unix the 10 entries of a piece may include "."
+// and "..", so 100 entries hold at most 100 names and 110 at least 108).
+void TestFileListBox::busyComesWhileTheFolderIsRead()
+{
+    QFETCH(int, threads);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    constexpr int files = 300;
+    for (int i = 0; i < files; ++i)
+        QVERIFY(folder.addFile(QByteArray("f") + QByteArray::number(i + 1000) + ".dat"));
+    QVERIFY(enter(folder));
+
+    const SlowedReading reading(10);
+    platform::WorkerPool workers(threads);
+    FileListBox list(QLocale::c());
+    list.setWorkers(&workers);
+    QList<bool> calls;
+    QList<qsizetype> piecesReadAt;
+    list.setBusyHook([&](bool busy) {
+        calls.append(busy);
+        piecesReadAt.append(reading.piecesRead());
+    });
+    list.setMask(QStringLiteral("f*"));
+
+    QVERIFY(!reading.heldTooLong());
+    QCOMPARE(list.count(), files);
+    QCOMPARE(calls, (QList<bool>{true, false}));
+    const qsizetype read = reading.piecesRead();
+    QVERIFY2(read > 11, qPrintable(QString::number(read)));
+    QCOMPARE(piecesReadAt, (QList<qsizetype>{11, read}));
+}
+
+// A folder hz with a.txt and b.txt, and sub inside it with files of the same
+// names: a pattern with a folder part finds nothing, reads no folder, and
+// leaves the other patterns' names as they are.
+void TestFileListBox::patternWithAFolderPart_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("readsTheFolder");
+
+    const QStringList own{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    QTest::newRow("folder part") << QStringLiteral("sub/*") << QStringList() << false;
+    QTest::newRow("folder part with the names") << QStringLiteral("sub/a.txt;sub/b.txt") << QStringList() << false;
+    QTest::newRow("folder's own patterns and a folder part") << QStringLiteral("*.txt;sub/*") << own << true;
+    QTest::newRow("folder part first") << QStringLiteral("sub/*;*.txt") << own << true;
+    QTest::newRow("the folder's own path") << QStringLiteral("@/*.txt") << QStringList() << false;
+    QTest::newRow("through the folder above") << QStringLiteral("../hz/*.txt") << QStringList() << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("backslash") << QStringLiteral("sub\\*") << QStringList() << false;
+    QTest::newRow("backslash after the folder's own pattern") << QStringLiteral("*.txt;sub\\*") << own << true;
+    QTest::newRow("drive colon") << QStringLiteral("@:*.txt") << QStringList() << false;
+#else
+    // Elsewhere a backslash is a character of names like any other.
+    QTest::newRow("backslash is part of a name") << QStringLiteral("sub\\*") << QStringList() << true;
+#endif
+}
+
+void TestFileListBox::patternWithAFolderPart()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, readsTheFolder);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(folder.addFolder("hz"));
+    QVERIFY(folder.addFile("hz/a.txt", 10));
+    QVERIFY(folder.addFile("hz/b.txt", 20));
+    QVERIFY(folder.addFolder("hz/sub"));
+    QVERIFY(folder.addFile("hz/sub/a.txt", 3000));
+    QVERIFY(folder.addFile("hz/sub/b.txt", 4000));
+    const QByteArray hz = folder.pathOf("hz");
+    // "@" stands for hz, and "@:" for its drive.
+    mask.replace(QStringLiteral("@:"), QFile::decodeName(hz.left(2)));
+    mask.replace(u'@', QFile::decodeName(hz));
+
+    FileListBox list(QLocale::c());
+    list.setDirectory(hz);
+    // One entry a piece: reading hz takes as many pieces as it has entries;
+    // reading sub as well would take more.
+    SlowedReading reading(1);
+    list.setMask(mask);
+    const qsizetype maskPieces = reading.piecesRead();
+
+    QCOMPARE(textsOf(list), expected);
+    for (const platform::ListedName &name : list.items())
+        QCOMPARE(name.listedSize, qint64(name.native == "a.txt" ? 10 : 20));
+    reading.reset();
+    list.setMask(QStringLiteral("*.*"));
+    QVERIFY(reading.piecesRead() > 0);
+    QCOMPARE(maskPieces, readsTheFolder ? reading.piecesRead() : 0);
 }
 
 void TestFileListBox::sameMaskDoesNotReadAgain()

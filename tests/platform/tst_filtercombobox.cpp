@@ -37,6 +37,8 @@ private Q_SLOTS:
     void arrowKeysStepToTheNextItem();
     void arrowKeysInTheOpenListChooseAtOnce();
     void enterChoosesNothing();
+    void enterInTheOpenList_data();
+    void enterInTheOpenList();
     void pasteIsOneEdit();
     void focusLeavingTellsNothing_data();
     void focusLeavingTellsNothing();
@@ -267,6 +269,36 @@ void TestFilterComboBox::enterChoosesNothing()
     QCOMPARE(m_changed->size(), 0);
     QCOMPARE(m_field->currentIndex(), -1);
     QCOMPARE(m_field->currentText(), QStringLiteral("*.exe"));
+}
+
+void TestFilterComboBox::enterInTheOpenList_data()
+{
+    QTest::addColumn<QString>("textSet"); // by the program: no item selected
+    QTest::addColumn<int>("told");
+    QTest::addColumn<QString>("text");
+
+    // The open list highlights its first item.
+    QTest::newRow("the highlighted item's text is the field's") << "*.*" << 0 << "*.*";
+    QTest::newRow("another text") << "abc" << 1 << "*.*";
+}
+
+void TestFilterComboBox::enterInTheOpenList()
+{
+    QFETCH(QString, textSet);
+    QFETCH(int, told);
+    QFETCH(QString, text);
+
+    m_field->setEditText(textSet);
+    m_field->showPopup();
+    QAbstractItemView *list = m_field->view();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->currentIndex().row(), 0);
+
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_changed->size(), told);
+    QCOMPARE(m_field->currentText(), text);
+    QCOMPARE(m_field->currentIndex(), 0);
 }
 
 void TestFilterComboBox::pasteIsOneEdit()

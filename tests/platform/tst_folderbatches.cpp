@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/folderbatches.h"
 #include "testsupport/fixturefolder.h"
+#include "testsupport/piecewatcher.h"
 
 #include <QTest>
 
@@ -43,6 +44,10 @@ private Q_SLOTS:
     void whatAWorkThrowsReachesTheCaller_data();
     void whatAWorkThrowsReachesTheCaller();
     void folderThatCannotBeReadHandsNothing();
+    void progressAfterEachPieceWhileReading_data();
+    void progressAfterEachPieceWhileReading();
+    void whatProgressThrowsEndsTheReading_data();
+    void whatProgressThrowsEndsTheReading();
 };
 
 void TestFolderBatches::everyEntryOnceInItsBatch_data()
@@ -155,6 +160,76 @@ void TestFolderBatches::folderThatCannotBeReadHandsNothing()
     platform::readFolderInBatches(folder.pathOf("missing"), WorkerPool(2),
                                   [&batches](qsizetype, std::vector<FolderEntry> &&) { ++batches; });
     QCOMPARE(batches, 0);
+}
+
+void TestFolderBatches::progressAfterEachPieceWhileReading_data()
+{
+    everyEntryOnceInItsBatch_data();
+}
+
+// 100 files in pieces of 7 entries: 15 pieces (on Unix "." and ".." among
+// the 102 entries).
+void TestFolderBatches::progressAfterEachPieceWhileReading()
+{
+    QFETCH(int, threads);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(folder.addFile(longName(i)));
+
+    const SlowedReading reading(7);
+    std::atomic<int> entries = 0;
+    QList<qsizetype> piecesAtProgress;
+    bool elsewhere = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    platform::readFolderInBatches(
+        folder.path(), WorkerPool(threads),
+        [&entries](qsizetype, std::vector<FolderEntry> &&batch) { entries += int(batch.size()); },
+        [&] {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            piecesAtProgress.append(reading.piecesRead());
+        });
+
+    QVERIFY(!reading.heldTooLong());
+    QCOMPARE(entries.load(), 100);
+    QVERIFY(!elsewhere);
+    QList<qsizetype> eachPiece;
+    for (qsizetype piece = 1; piece <= 15; ++piece)
+        eachPiece.append(piece);
+    QCOMPARE(piecesAtProgress, eachPiece);
+}
+
+void TestFolderBatches::whatProgressThrowsEndsTheReading_data()
+{
+    everyEntryOnceInItsBatch_data();
+}
+
+void TestFolderBatches::whatProgressThrowsEndsTheReading()
+{
+    QFETCH(int, threads);
+
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(folder.addFile(longName(i)));
+
+    const SlowedReading reading(7);
+    std::atomic<int> batches = 0;
+    bool thrown = false;
+    try {
+        platform::readFolderInBatches(
+            folder.path(), WorkerPool(threads), [&batches](qsizetype, std::vector<FolderEntry> &&) { ++batches; },
+            [&reading] {
+                if (reading.piecesRead() == 3)
+                    throw std::runtime_error("stop");
+            });
+    } catch (const std::runtime_error &error) {
+        thrown = QByteArray(error.what()) == "stop";
+    }
+    QVERIFY(thrown);
+    QCOMPARE(reading.piecesRead(), 3);
+    QCOMPARE(batches.load(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestFolderBatches)

@@ -69,7 +69,6 @@ bool FilterComboBox::eventFilter(QObject *watched, QEvent *event)
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && view()->isVisible()) {
         // The list takes Enter as early as the shortcut check.
         m_enteredInList = true;
-        m_indexAtEnter = currentIndex();
         m_textAtEnter = currentText();
     } else if (event->type() == QEvent::KeyPress && stepsInList(key)) {
         // Each step in the open list chooses the item it moves to.
@@ -85,10 +84,12 @@ bool FilterComboBox::eventFilter(QObject *watched, QEvent *event)
     return QComboBox::eventFilter(watched, event);
 }
 
-void FilterComboBox::chosenInList(int index)
+void FilterComboBox::chosenInList()
 {
-    // Enter on the item the arrow keys already chose changes nothing more.
-    const bool nothingNew = m_enteredInList && index == m_indexAtEnter && currentText() == m_textAtEnter;
+    // Enter on the item whose text the field shows already (chosen by the
+    // arrow keys, or the text the field was given) changes nothing more,
+    // even where no item was selected before.
+    const bool nothingNew = m_enteredInList && currentText() == m_textAtEnter;
     m_enteredInList = false;
     if (!nothingNew)
         Q_EMIT changed();

@@ -15,7 +15,9 @@ namespace platform {
 // shows the looked-up text followed by the rest of the item, with the rest
 // selected. If there is none, the character is typed as usual. Backspace
 // leaves no item selected. Enter on the closed field chooses nothing; in the
-// open list each arrow key step chooses the item it moves to, at once.
+// open list each arrow key step chooses the item it moves to, at once, and
+// Enter tells of a change only where the highlighted item's text is not the
+// field's already.
 class FilterComboBox : public QComboBox
 {
     Q_OBJECT
@@ -42,11 +44,10 @@ protected:
 private:
     bool completeTyped(const QString &typed);
     void leaveNoItemSelected();
-    void chosenInList(int index);
+    void chosenInList();
 
-    // Enter pressed in the open list: the item and text before it.
+    // Enter pressed in the open list, and the text before it.
     bool m_enteredInList = false;
-    int m_indexAtEnter = -1;
     QString m_textAtEnter;
 };
 

@@ -25,12 +25,17 @@ void forEachFolderEntry(const QByteArray &folder, Visit visit)
                                              FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
         return;
+    // Closed also when `visit` throws.
+    struct SearchCloser
+    {
+        HANDLE search;
+        ~SearchCloser() { ::FindClose(search); }
+    } closer{search};
     do {
         const wchar_t *name = entry.cFileName;
         if (!(name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0))))
             visit(entry);
     } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
 }
 
 } // namespace platform

@@ -10,37 +10,24 @@
 #include "platform/text/wildcard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace platform {
 namespace {
 
-struct PatternGroup
+// The mask's patterns, left to right. A pattern with a folder part finds
+// nothing, as a pattern that no name of the folder matches: every name
+// listed is a file of the list's own folder, where its row is renamed.
+QList<QString> namePatterns(const QString &mask)
 {
-    QByteArray folder; // empty: the current folder
-    QList<QString> namePatterns;
-};
-
-// Splits the mask into patterns and groups them by their folder part, so
-// that each folder is read once however many patterns name it.
-QList<PatternGroup> groupPatterns(const QString &mask)
-{
-    QList<PatternGroup> groups;
+    QList<QString> patterns;
     for (const QString &piece : mask.split(u';')) {
-        if (piece.isEmpty())
-            continue;
-        const qsizetype folderPart = folderPartLength(piece);
-        const QByteArray folder = nativeName(piece.left(folderPart));
-        const QString namePattern = piece.mid(folderPart);
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&folder](const PatternGroup &g) { return g.folder == folder; });
-        if (it == groups.end())
-            groups.append(PatternGroup{folder, {namePattern}});
-        else
-            it->namePatterns.append(namePattern);
+        if (!piece.isEmpty() && folderPartLength(piece) == 0)
+            patterns.append(piece);
     }
-    return groups;
+    return patterns;
 }
 
 class BusyScope
@@ -114,25 +101,27 @@ struct MatchedBatch
     NameKeys keys;
 };
 
-// Appends to `batches` those of `group`'s folder, in the order read: its
-// ordinary files that its patterns match, each once for every pattern that
-// matches it. The workers match each batch of the folder's entries as it
-// is read, look up the files that match (a filter spares the look-ups of
-// the files it leaves out) and make their sort keys.
-void appendMatches(const PatternGroup &group, const NameCollator &collator, std::vector<MatchedBatch> &batches,
-                   const WorkerPool &workers)
+// The current folder's ordinary files that `patterns` match, each once for
+// every pattern that matches it, in batches in the order read. The workers
+// match each batch of the folder's entries as it is read, look up the files
+// that match (a filter spares the look-ups of the files it leaves out) and
+// make their sort keys. `found` hears, on the calling thread and while the
+// folder is read, how many names have been found so far.
+std::vector<MatchedBatch> matchFolder(const QList<QString> &patterns, const NameCollator &collator,
+                                      const WorkerPool &workers, const std::function<void(qsizetype)> &found)
 {
-    const OpenFolder folder(group.folder);
-    const size_t first = batches.size();
+    const OpenFolder folder({});
+    std::vector<MatchedBatch> batches;
     std::mutex mutex;
-    readFolderInBatches(group.folder, workers, [&](qsizetype number, std::vector<FolderEntry> &&entries) {
+    std::atomic<qsizetype> names = 0;
+    auto work = [&](qsizetype number, std::vector<FolderEntry> &&entries) {
         MatchedBatch matched{{}, collator.newKeys()};
         matched.names.reserve(entries.size());
         matched.keys.reserve(qsizetype(entries.size()));
         for (FolderEntry &entry : entries) {
             QString text = displayName(entry.native);
             quint32 count = 0;
-            for (const QString &pattern : group.namePatterns)
+            for (const QString &pattern : patterns)
                 count += matchesWildcard(pattern, text) ? 1 : 0;
             if (count == 0)
                 continue;
@@ -154,12 +143,16 @@ void appendMatches(const PatternGroup &group, const NameCollator &collator, std:
         matched.keys.shrink();
         if (matched.names.size() < matched.names.capacity() / 2)
             matched.names.shrink_to_fit();
+        names += qsizetype(matched.names.size());
         const std::lock_guard lock(mutex);
-        const size_t at = first + size_t(number);
+        const size_t at = size_t(number);
         while (batches.size() <= at)
             batches.push_back(MatchedBatch{{}, collator.newKeys()});
         batches[at] = std::move(matched);
-    });
+    };
+    readFolderInBatches({}, workers, work, [&] { found(names); });
+    found(names);
+    return batches;
 }
 
 } // namespace
@@ -171,15 +164,15 @@ void FileListBox::update()
     m_items.clear();
     BusyScope busy(m_busyHook);
 
+    const QList<QString> patterns = namePatterns(m_mask);
+    if (patterns.isEmpty())
+        return;
     const WorkerPool &workers = m_workers ? *m_workers : sharedWorkers();
-    std::vector<MatchedBatch> batches;
+    std::vector<MatchedBatch> batches
+        = matchFolder(patterns, m_collator, workers, [&busy](qsizetype found) { busy.found(found); });
     std::vector<qsizetype> starts{0}; // of each batch's names among all
-    for (const PatternGroup &group : groupPatterns(m_mask)) {
-        appendMatches(group, m_collator, batches, workers);
-        while (starts.size() <= batches.size())
-            starts.push_back(starts.back() + qsizetype(batches[starts.size() - 1].names.size()));
-        busy.found(starts.back());
-    }
+    for (const MatchedBatch &batch : batches)
+        starts.push_back(starts.back() + qsizetype(batch.names.size()));
 
     const qsizetype count = starts.back();
     auto nameAt = [&](qsizetype place) -> ListedName & {

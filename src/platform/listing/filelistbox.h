@@ -18,8 +18,10 @@ class WorkerPool;
 // its size and last write (looked up once, while the folder is read).
 //
 // The pattern is a list of wildcard patterns separated by ";"; an empty piece
-// finds nothing. A pattern with a folder part is searched in that folder. A
-// file that several patterns match is listed once for each, in adjacent places.
+// finds nothing, and so does a pattern with a folder part ("sub/*.txt", on
+// Windows also "sub\*.txt" or "C:*.txt"): every name listed is a file of the
+// list's own folder, and no other folder is read. A file that several
+// patterns match is listed once for each, in adjacent places.
 class FileListBox
 {
 public:
@@ -52,8 +54,10 @@ public:
     // program's shared ones unless set (to one that outlives this list).
     void setWorkers(const WorkerPool *workers) { m_workers = workers; }
 
-    // Told `true` once a reading has found more than `busyThreshold` names,
-    // and `false` when that reading ends.
+    // Told `true` as soon as a reading has found more than `busyThreshold`
+    // names, while it still reads the folder, and `false` when that reading
+    // ends, also by an error; both on the thread that reads (the one that
+    // called update() or a setter), which is held until the reading ends.
     using BusyHook = std::function<void(bool busy)>;
     void setBusyHook(BusyHook hook) { m_busyHook = std::move(hook); }
     static constexpr qsizetype busyThreshold = 100;
