@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/terminationrequests.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 // The system's requests to end the program arrive as a signal of the event
 // loop, each with its number, and the old handling is back afterwards.
@@ -14,6 +21,7 @@ class TestTerminationRequests : public QObject
 private Q_SLOTS:
     void arriveThroughTheEventLoop_data();
     void arriveThroughTheEventLoop();
+    void requestOnAnotherThreadDuringTeardown();
 };
 
 void TestTerminationRequests::arriveThroughTheEventLoop_data()
@@ -44,6 +52,52 @@ void TestTerminationRequests::arriveThroughTheEventLoop()
     struct sigaction after = {};
     QCOMPARE(::sigaction(number, nullptr, &after), 0);
     QVERIFY(after.sa_handler == before.sa_handler);
+}
+
+// Qt's threads and those of other libraries don't block the requests, so a
+// handler may run on any thread, at any moment of the requests' going. It
+// must neither end the process (a write to a pipe whose reader is gone
+// raises SIGPIPE) nor write into a file opened meanwhile under a number the
+// requests gave up. The request is raised on a thread of its own, again and
+// again, while the requests come and go many times and another thread opens
+// a file and closes it as fast as it can.
+void TestTerminationRequests::requestOnAnotherThreadDuringTeardown()
+{
+    // SIGHUP's own handling would end the process whenever the requests
+    // have put it back.
+    struct sigaction ignored = {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    struct sigaction before = {};
+    QCOMPARE(::sigaction(SIGHUP, &ignored, &before), 0);
+
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray file = QFile::encodeName(folder.filePath(QStringLiteral("opened meanwhile")));
+    std::atomic<bool> stop{false};
+    auto raiseAgainAndAgain = [&stop] {
+        while (!stop.load())
+            ::raise(SIGHUP); // on this thread
+    };
+    std::thread requesters[] = {std::thread(raiseAgainAndAgain), std::thread(raiseAgainAndAgain)};
+    std::thread opener([&stop, &file] {
+        // A new descriptor takes the lowest free number: often one that the
+        // requests have just given up.
+        while (!stop.load()) {
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    for (int k = 0; k < 20000; ++k)
+        platform::TerminationRequests requests;
+    stop.store(true);
+    for (std::thread &requester : requesters)
+        requester.join();
+    opener.join();
+    QCOMPARE(::sigaction(SIGHUP, &before, nullptr), 0);
+
+    QCOMPARE(QFileInfo(QFile::decodeName(file)).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTerminationRequests)
