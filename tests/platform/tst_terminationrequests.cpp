@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/terminationrequests.h"
+#include "platform/files/workerpool.h"
+#include "platform/files/workerthread.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -7,10 +9,12 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // The system's requests to end the program arrive as a signal of the event
@@ -22,6 +26,7 @@ private Q_SLOTS:
     void arriveThroughTheEventLoop_data();
     void arriveThroughTheEventLoop();
     void requestOnAnotherThreadDuringTeardown();
+    void workerThreadsLeaveThemToTheMainThread();
 };
 
 void TestTerminationRequests::arriveThroughTheEventLoop_data()
@@ -98,6 +103,37 @@ void TestTerminationRequests::requestOnAnotherThreadDuringTeardown()
     QCOMPARE(::sigaction(SIGHUP, &before, nullptr), 0);
 
     QCOMPARE(QFileInfo(QFile::decodeName(file)).size(), 0);
+}
+
+// The program's own threads block the requests, so that the system hands
+// them to the main thread; the thread that starts one keeps its own mask.
+void TestTerminationRequests::workerThreadsLeaveThemToTheMainThread()
+{
+    const auto blockedHere = [] {
+        sigset_t mask;
+        sigemptyset(&mask);
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        return QList<bool>{sigismember(&mask, SIGTERM) == 1, sigismember(&mask, SIGINT) == 1,
+                           sigismember(&mask, SIGHUP) == 1};
+    };
+    const QList<bool> none{false, false, false};
+    const QList<bool> all{true, true, true};
+    QCOMPARE(blockedHere(), none);
+
+    QList<bool> onItsOwn;
+    std::thread started = platform::startWorkerThread([&] { onItsOwn = blockedHere(); });
+    started.join();
+    QCOMPARE(onItsOwn, all);
+
+    std::mutex mutex;
+    QList<QList<bool>> bySlice(3);
+    platform::WorkerPool(3).forEachSlice(3, 1, [&](int slice, qsizetype, qsizetype) {
+        const QList<bool> blocked = blockedHere();
+        const std::lock_guard lock(mutex);
+        bySlice[slice] = blocked;
+    });
+    QCOMPARE(bySlice, (QList<QList<bool>>{none, all, all})); // slice 0 on this thread
+    QCOMPARE(blockedHere(), none);
 }
 
 QTEST_GUILESS_MAIN(TestTerminationRequests)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "workerpool.h"
 
+#include "workerthread.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ void WorkerPool::forEachSlice(qsizetype count, qsizetype minimumSlice, const Sli
     threads.reserve(size_t(slices - 1));
     try {
         for (int slice = 1; slice < slices; ++slice)
-            threads.emplace_back(run, slice);
+            threads.push_back(startWorkerThread([&run, slice] { run(slice); }));
     } catch (...) {
         // No thread to be had: what was not started is done here.
         for (int slice = int(threads.size()) + 1; slice < slices; ++slice)
