@@ -119,8 +119,9 @@ private:
     void reportRun(const RenameRun &run);
 
     QSet<QByteArray> m_outsideBatch;
-    // The extensions of rename_list's names, in step with it.
-    std::shared_ptr<BatchExtensions> m_extensions;
+    // The extensions of rename_list's names, in step with it. Never changed
+    // once made: a search may be reading them on its thread.
+    std::shared_ptr<const BatchExtensions> m_extensions;
     ProblemSearch *m_problemSearch = nullptr;
     platform::FolderTraits m_traits;
     QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;

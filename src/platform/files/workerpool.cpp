@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -64,21 +65,18 @@ void WorkerPool::forEachSlice(qsizetype count, qsizetype minimumSlice, const Sli
 }
 
 namespace {
-WorkerPool &sharedPool()
-{
-    static WorkerPool pool;
-    return pool;
-}
+// The shared pool's count as set; 0 for one thread on each processor.
+std::atomic<int> sharedCount{0};
 } // namespace
 
-WorkerPool &sharedWorkers()
+WorkerPool sharedWorkers()
 {
-    return sharedPool();
+    return WorkerPool(sharedCount.load(std::memory_order_relaxed));
 }
 
 void setSharedWorkerCount(int threads)
 {
-    sharedPool() = WorkerPool(threads);
+    sharedCount.store(threads, std::memory_order_relaxed);
 }
 
 } // namespace platform
