@@ -255,11 +255,13 @@ void TForm2::arraylist(int direction)
     if (target < 0 || target >= rename_list.size())
         return;
     rename_list.swapItemsAt(i, target);
-    // A search may still be reading the extensions: it keeps its own.
-    if (m_extensions.use_count() > 1)
-        m_extensions = std::make_shared<BatchExtensions>(*m_extensions);
-    if (m_extensions && m_extensions->size() == rename_list.size())
-        m_extensions->swap(i, target);
+    // The extensions move with their rows in a copy: a search may still be
+    // reading the ones it was given.
+    if (m_extensions && m_extensions->size() == rename_list.size()) {
+        auto moved = std::make_shared<BatchExtensions>(*m_extensions);
+        moved->swap(i, target);
+        m_extensions = std::move(moved);
+    }
     preview();
     ListView1->setFocus();
     // The moved row is selected where it now stands; the list is not

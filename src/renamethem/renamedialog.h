@@ -115,8 +115,9 @@ private:
     void reportRun(const RenameRun &run);
 
     RenameBatch m_batch;
-    // The extensions of rename_list's names, in step with it.
-    std::shared_ptr<BatchExtensions> m_extensions;
+    // The extensions of rename_list's names, in step with it. Never changed
+    // once made: a search may be reading them on its thread.
+    std::shared_ptr<const BatchExtensions> m_extensions;
     ProblemSearch *m_problemSearch = nullptr;
     QByteArray m_journalFolder;
     bool m_running = false;

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void slicesCoverTheRangeInOrder();
     void eachSliceHasAThreadOfItsOwn();
     void errorOfASliceReachesTheCaller();
+    void sharedCountSetWhileWorkRuns();
 };
 
 void TestWorkerPool::slicesCoverTheRangeInOrder_data()
@@ -101,6 +102,36 @@ void TestWorkerPool::errorOfASliceReachesTheCaller()
         QCOMPARE(QByteArray(error.what()), QByteArray("slice 1"));
     }
     QCOMPARE(ended.load(), 3);
+}
+
+// The benchmark sets the shared pool's count between its steps; set while
+// another thread works with the pool, it must reach none of that work
+// midway: each use cuts its work into as many slices as it was told it has
+// threads. (Under ThreadSanitizer a count set under a running use is also
+// reported as a race.)
+void TestWorkerPool::sharedCountSetWhileWorkRuns()
+{
+    std::atomic<bool> stop = false;
+    std::atomic<int> uses = 0;
+    std::atomic<int> cutOtherwise = 0;
+    std::thread user([&] {
+        while (!stop.load()) {
+            const WorkerPool &workers = platform::sharedWorkers();
+            const int threads = workers.threadCount();
+            std::atomic<int> slices = 0;
+            workers.forEachSlice(64, 1, [&](int, qsizetype, qsizetype) { ++slices; });
+            if (slices.load() != threads)
+                ++cutOtherwise;
+            ++uses;
+        }
+    });
+    for (int k = 0; uses.load() < 300; ++k)
+        platform::setSharedWorkerCount(1 + k % 4);
+    stop.store(true);
+    user.join();
+    platform::setSharedWorkerCount(0);
+    QCOMPARE(cutOtherwise.load(), 0);
+    QCOMPARE(platform::sharedWorkers().threadCount(), WorkerPool::processorCount());
 }
 
 QTEST_GUILESS_MAIN(TestWorkerPool)

@@ -3,6 +3,7 @@
 
 #include "firsterror.h"
 #include "folderpieces.h"
+#include "workerthread.h"
 
 #include <condition_variable>
 #include <deque>
@@ -116,7 +117,7 @@ void readFolderInBatches(const QByteArray &folder, const WorkerPool &workers, co
     std::vector<std::thread> takers;
     try {
         for (int k = 1; k < workers.threadCount(); ++k)
-            takers.emplace_back(takeAll);
+            takers.push_back(startWorkerThread(takeAll));
     } catch (...) {
         // Fewer threads: the reader takes what they would have.
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terminationrequests.h"
 
+#include "terminationsignals_unix.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -8,24 +10,70 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
 namespace {
 
-constexpr std::array<int, 3> handledSignals{SIGTERM, SIGINT, SIGHUP};
+// The handler only writes the signal's number to a pipe (the self-pipe
+// way): everything else happens when the event loop reads it.
+//
+// The handler may run on any thread that does not block the signal (Qt's,
+// another library's), and may still be running there when the requests go.
+// So the pipe is made once and stays open until the process ends: a handler
+// never writes to a pipe whose reader is gone (that would raise SIGPIPE),
+// nor to a number closed under it that another file has taken since.
+struct RequestPipe
+{
+    int readEnd = -1;
+    int writeEnd = -1;
+};
 
-// The handler may only write to the pipe (the self-pipe way): everything
-// else happens when the event loop reads it.
-int writeEnd = -1;
-std::array<struct sigaction, handledSignals.size()> previous{};
+const RequestPipe &requestPipe()
+{
+    static const RequestPipe pipe = [] {
+        int ends[2] = {-1, -1};
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return RequestPipe{};
+        return RequestPipe{ends[0], ends[1]};
+    }();
+    return pipe;
+}
+
+// Where the handler writes: -1 from the moment the old handling is back, so
+// that a handler begun before then does not announce a request to the next
+// TerminationRequests. Read in a signal handler: lock-free.
+std::atomic<int> handlerWriteEnd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+std::array<struct sigaction, terminationSignals.size()> previous{};
 
 extern "C" void noteRequest(int number)
 {
     const int saved = errno;
-    const char byte = char(number);
-    [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    const int writeEnd = handlerWriteEnd.load();
+    if (writeEnd >= 0) {
+        const char byte = char(number);
+        [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    }
     errno = saved;
+}
+
+// Hands each request in the pipe to `take`, until the pipe is empty.
+template <class Take>
+void readRequests(int readEnd, const Take &take)
+{
+    char bytes[16];
+    for (;;) {
+        const ssize_t got = ::read(readEnd, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        for (ssize_t i = 0; i < got; ++i)
+            take(int(uchar(bytes[i])));
+    }
 }
 
 } // namespace
@@ -39,29 +87,23 @@ TerminationRequests::TerminationRequests(QObject *parent)
     : QObject(parent)
     , m_system(std::make_unique<SystemHandling>())
 {
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+    const RequestPipe &pipe = requestPipe();
+    if (pipe.readEnd < 0)
         return;
-    writeEnd = ends[1];
-    m_system->notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
-    connect(m_system->notifier, &QSocketNotifier::activated, this, [this, readEnd = ends[0]] {
-        char bytes[16];
-        for (;;) {
-            const ssize_t got = ::read(readEnd, bytes, sizeof bytes);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return;
-            for (ssize_t i = 0; i < got; ++i)
-                Q_EMIT requested(int(uchar(bytes[i])));
-        }
+    // What a handler wrote as the requests before these went belongs to
+    // none that is here now.
+    readRequests(pipe.readEnd, [](int) {});
+    handlerWriteEnd.store(pipe.writeEnd);
+    m_system->notifier = new QSocketNotifier(pipe.readEnd, QSocketNotifier::Read, this);
+    connect(m_system->notifier, &QSocketNotifier::activated, this, [this, readEnd = pipe.readEnd] {
+        readRequests(readEnd, [this](int number) { Q_EMIT requested(number); });
     });
-    for (std::size_t i = 0; i < handledSignals.size(); ++i) {
+    for (std::size_t i = 0; i < terminationSignals.size(); ++i) {
         struct sigaction action = {};
         action.sa_handler = noteRequest;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(handledSignals[i], &action, &previous[i]);
+        ::sigaction(terminationSignals[i], &action, &previous[i]);
     }
 }
 
@@ -69,13 +111,10 @@ TerminationRequests::~TerminationRequests()
 {
     if (!m_system->notifier)
         return;
-    for (std::size_t i = 0; i < handledSignals.size(); ++i)
-        ::sigaction(handledSignals[i], &previous[i], nullptr);
-    const auto readEnd = int(m_system->notifier->socket());
+    for (std::size_t i = 0; i < terminationSignals.size(); ++i)
+        ::sigaction(terminationSignals[i], &previous[i], nullptr);
+    handlerWriteEnd.store(-1);
     delete m_system->notifier;
-    ::close(readEnd);
-    ::close(writeEnd);
-    writeEnd = -1;
 }
 
 } // namespace platform

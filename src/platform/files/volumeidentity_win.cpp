@@ -3,6 +3,8 @@
 
 #include "systempath_win.h"
 
+#include <QString>
+
 #include <windows.h>
 
 #include <vector>

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "workerpool.h"
 
+#include "workerthread.h"
+
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -46,7 +49,7 @@ void WorkerPool::forEachSlice(qsizetype count, qsizetype minimumSlice, const Sli
     threads.reserve(size_t(slices - 1));
     try {
         for (int slice = 1; slice < slices; ++slice)
-            threads.emplace_back(run, slice);
+            threads.push_back(startWorkerThread([&run, slice] { run(slice); }));
     } catch (...) {
         // No thread to be had: what was not started is done here.
         for (int slice = int(threads.size()) + 1; slice < slices; ++slice)
@@ -62,21 +65,18 @@ void WorkerPool::forEachSlice(qsizetype count, qsizetype minimumSlice, const Sli
 }
 
 namespace {
-WorkerPool &sharedPool()
-{
-    static WorkerPool pool;
-    return pool;
-}
+// The shared pool's count as set; 0 for one thread on each processor.
+std::atomic<int> sharedCount{0};
 } // namespace
 
-WorkerPool &sharedWorkers()
+WorkerPool sharedWorkers()
 {
-    return sharedPool();
+    return WorkerPool(sharedCount.load(std::memory_order_relaxed));
 }
 
 void setSharedWorkerCount(int threads)
 {
-    sharedPool() = WorkerPool(threads);
+    sharedCount.store(threads, std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -40,9 +40,10 @@ private:
 };
 
 // The pool the program's own work uses; one thread on each processor unless
-// set otherwise (the benchmark compares counts). Set only while no other
-// thread uses it.
-WorkerPool &sharedWorkers();
+// set otherwise (the benchmark compares counts). Each use has a copy of its
+// own: a count set while work runs elsewhere reaches only the work begun
+// after it.
+WorkerPool sharedWorkers();
 void setSharedWorkerCount(int threads);
 
 } // namespace platform

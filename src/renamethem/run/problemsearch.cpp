@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "problemsearch.h"
 
+#include "platform/files/workerthread.h"
+
 #include <QMetaObject>
 
 #include <atomic>
@@ -49,7 +51,7 @@ void ProblemSearch::start(NewNames names, QSet<QByteArray> outsideBatch, platfor
         m_lastPending = true;
         m_result.reset();
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { work(); });
+            m_thread = platform::startWorkerThread([this] { work(); });
     }
     m_wake.notify_one();
 }
