@@ -3,6 +3,7 @@
 
 #include "renamepreviewmodel.h"
 #include "run/newname.h"
+#include "run/ownprogram.h"
 #include "run/problemsearch.h"
 #include "run/renamerun.h"
 #include "run/runjournal.h"
@@ -179,9 +180,15 @@ void TForm2::prepare(const QByteArray &folder)
     file_dir = folder;
     const QSet<QByteArray> names = platform::folderNames(folder);
     m_traits = platform::folderTraits(folder, names);
-    m_outsideBatch = namesOutsideBatch(names, rename_list, m_traits);
-    m_extensions = std::make_shared<BatchExtensions>(rename_list);
     const QList<platform::EntryIdentity> files = identifyFiles(folder, rename_list);
+    // The program's own files keep their names, which no other file can take.
+    m_programFiles = std::make_shared<const QSet<QByteArray>>(
+        OwnProgram::running().filesAmong(rename_list, files, m_traits.lastingNumbers));
+    QList<QByteArray> movable = rename_list;
+    movable.removeIf([this](const QByteArray &name) { return m_programFiles->contains(name); });
+    m_outsideBatch = namesOutsideBatch(names, movable, m_traits);
+    m_extensions = std::make_shared<BatchExtensions>(rename_list);
+    ListView1Model->setFolderTraits(m_traits);
     m_chosenFiles.clear();
     for (qsizetype k = 0; k < rename_list.size(); ++k)
         m_chosenFiles.insert(rename_list.at(k), files.at(k));
@@ -194,8 +201,10 @@ NewNames TForm2::newNames() const
     // Extensions made for another list (none yet, or the list has changed
     // since) are made again with the names.
     const bool inStep = m_extensions && m_extensions->size() == rename_list.size();
-    return NewNames(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list,
-                    inStep ? m_extensions : nullptr);
+    NewNames names(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list,
+                   inStep ? m_extensions : nullptr);
+    names.setProgramFiles(m_programFiles);
+    return names;
 }
 
 std::pair<qsizetype, qsizetype> TForm2::rowsNearSight() const
@@ -412,9 +421,10 @@ void TForm2::renameits()
 
 void TForm2::reportRun(const RenameRun &run)
 {
-    const RunReport report = describeRun(run.outcomes());
-    platform::showMessage(
-        {QStringLiteral("完成信息"), report.text, platform::MessageIcon::Information, platform::MessageButtons::Ok});
+    const RunReport report = describeRun(run.outcomes(), m_traits);
+    platform::showMessage({QStringLiteral("完成信息"), report.text,
+                           report.allRenamed ? platform::MessageIcon::Information : platform::MessageIcon::Warning,
+                           platform::MessageButtons::Ok});
 }
 
 void TForm2::FormClose()

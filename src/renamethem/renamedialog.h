@@ -119,6 +119,8 @@ private:
     void reportRun(const RenameRun &run);
 
     QSet<QByteArray> m_outsideBatch;
+    // The names of rename_list that are the running program's own files.
+    std::shared_ptr<const QSet<QByteArray>> m_programFiles;
     // The extensions of rename_list's names, in step with it.
     std::shared_ptr<BatchExtensions> m_extensions;
     ProblemSearch *m_problemSearch = nullptr;

@@ -27,6 +27,8 @@ inline QByteArray problemWord(RenameProblem problem)
         return "AlreadyRenamed";
     case RenameProblem::NotRecorded:
         return "NotRecorded";
+    case RenameProblem::ProgramFile:
+        return "ProgramFile";
     case RenameProblem::Other:
         break;
     }

@@ -22,6 +22,8 @@ QString problemText(RenameProblem problem)
         return QStringLiteral("同一文件在本批中列了两次，已按前面的一项改名");
     case RenameProblem::NotRecorded:
         return QStringLiteral("无法写入改名记录，改名已停止");
+    case RenameProblem::ProgramFile:
+        return QStringLiteral("这是 Quillox 自己的程序文件，改名后 Quillox 将无法运行");
     case RenameProblem::Other:
         break;
     }

@@ -15,6 +15,7 @@ enum class RenameProblem {
     NoPermission,   // the folder or the file is protected, or read-only
     AlreadyRenamed, // the file was listed twice, and an earlier entry has renamed it
     NotRecorded,    // the run's journal could not be written, and the run stopped
+    ProgramFile,    // the file is one of the running program's own (OwnProgram): never renamed
     Other,
 };
 
