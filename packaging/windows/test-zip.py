@@ -39,9 +39,10 @@ SHELL_FOLDERS_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Sh
 PHOTOS = ["西湖日出.jpg", "断桥残雪.jpg", "灵隐寺.jpg"]
 # Places in the windows, in pixels of their client areas at 96 dots per
 # inch: an empty spot of the main file list (below its rows), the tool
-# bar's rename button, and the rename dialog's apply button.
+# bar's rename button, and the rename dialog's base text and apply button.
 LIST_SPOT = (420, 380)
 RENAME_BUTTON = (39, 45)
+BASE_TEXT = (260, 42)
 APPLY_BUTTON = (320, 436)
 
 
@@ -60,7 +61,8 @@ def click(window, spot):
 
 
 def key(window, *keys):
-    xdotool("windowactivate", "--sync", window)
+    # No window manager here: the keyboard's focus is set on the window itself.
+    xdotool("windowfocus", "--sync", window)
     xdotool("key", "--clearmodifiers", *keys)
 
 
@@ -134,8 +136,8 @@ def main():
         key(main_window, "ctrl+a")
         click(main_window, RENAME_BUTTON)
         dialog = wait_until("the rename dialog", lambda: windows_named("^文件批量改名$"), 60)[0]
-        xdotool("windowactivate", "--sync", dialog)
-        xdotool("type", "x")
+        click(dialog, BASE_TEXT)
+        key(dialog, "x")
         click(dialog, APPLY_BUTTON)
         question = wait_until("the question before renaming", lambda: windows_named("^操作信息$"), 60)[0]
         key(question, "Return")
