@@ -20,8 +20,8 @@ a bound.
 
 import argparse
 import hashlib
-import importlib.util
 import os
+import runpy
 import shutil
 import subprocess
 import sys
@@ -29,11 +29,10 @@ import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("test_installer", os.path.join(HERE, "test-installer.py"))
-installer = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(installer)
-Failure, Wine, check, step, wait_until = (installer.Failure, installer.Wine, installer.check, installer.step,
-                                          installer.wait_until)
+# The installer's test lends its Wine prefix, its checks and its bounded waits.
+_installer = runpy.run_path(os.path.join(HERE, "test-installer.py"), run_name="test_installer")
+Failure, Wine, check, step, wait_until, program_windows = (
+    _installer[name] for name in ("Failure", "Wine", "check", "step", "wait_until", "program_windows"))
 
 SHELL_FOLDERS_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
 PHOTOS = ["西湖日出.jpg", "断桥残雪.jpg", "灵隐寺.jpg"]
@@ -130,7 +129,7 @@ def main():
 
         step("quillox.exe opened in its own folder; every row selected and renamed to x")
         program = start_program(wine, program_folder)
-        main_window, title = wait_until("the main window", installer.program_windows, 120)[0]
+        main_window, title = wait_until("the main window", program_windows, 120)[0]
         print(f"ok: \"{title}\" shown")
         click(main_window, LIST_SPOT)
         key(main_window, "ctrl+a")
@@ -145,7 +144,9 @@ def main():
         key(done, "Return")
         wait_until("the rename dialog to close", lambda: not windows_named("^文件批量改名$"), 60)
 
-        renamed = sorted(os.listdir(pictures))
+        # Wine may keep the Pictures folder in the home folder, whose Unix dot
+        # files Windows sees as hidden, and Quillox does not list.
+        renamed = sorted(name for name in os.listdir(pictures) if not name.startswith("."))
         check(renamed == ["x0.jpg", "x1.jpg", "x2.jpg"],
               f"the Pictures folder holds {renamed}, not the photos renamed x0.jpg to x2.jpg")
         print(f"ok: the rows shown were the Pictures folder's, renamed {renamed}")
@@ -157,7 +158,7 @@ def main():
 
         step("quillox.exe opened again from its folder")
         program = start_program(wine, program_folder)
-        wait_until("the main window", installer.program_windows, 120)
+        wait_until("the main window", program_windows, 120)
         print("ok: the program starts again")
         close_program(wine, program)
         return 0
