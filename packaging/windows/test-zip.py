@@ -144,16 +144,16 @@ def main():
         key(done, "Return")
         wait_until("the rename dialog to close", lambda: not windows_named("^文件批量改名$"), 60)
 
+        after = folder_state(program_folder)
+        check(after == before, "the program's folder changed: "
+              f"{sorted(set(before) ^ set(after)) or sorted(k for k in before if before[k] != after[k])}")
+        print(f"ok: the program's folder holds its {len(before)} files as unpacked")
         # Wine may keep the Pictures folder in the home folder, whose Unix dot
         # files Windows sees as hidden, and Quillox does not list.
         renamed = sorted(name for name in os.listdir(pictures) if not name.startswith("."))
         check(renamed == ["x0.jpg", "x1.jpg", "x2.jpg"],
               f"the Pictures folder holds {renamed}, not the photos renamed x0.jpg to x2.jpg")
         print(f"ok: the rows shown were the Pictures folder's, renamed {renamed}")
-        after = folder_state(program_folder)
-        check(after == before, "the program's folder changed: "
-              f"{sorted(set(before) ^ set(after)) or sorted(k for k in before if before[k] != after[k])}")
-        print(f"ok: the program's folder holds its {len(before)} files as unpacked")
         close_program(wine, program)
 
         step("quillox.exe opened again from its folder")
