@@ -46,4 +46,14 @@ if(BUILD_TESTING AND CMAKE_CROSSCOMPILING)
     set_tests_properties(windows_installer_installs_starts_uninstalls PROPERTIES
         TIMEOUT 600
         ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+    # The zip's files unpacked in a fresh Wine prefix and the program opened
+    # in its own folder, as from Explorer: every row it shows renamed, the
+    # program's own files untouched, the program started again.
+    add_test(NAME windows_zip_program_keeps_itself
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/session.py --no-window-manager --timeout 500 --
+            /usr/bin/python3 ${PROJECT_SOURCE_DIR}/packaging/windows/test-zip.py
+            --files ${installer_files} --wine ${QUILLOX_WINE})
+    set_tests_properties(windows_zip_program_keeps_itself PROPERTIES
+        TIMEOUT 600
+        ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
 endif()

@@ -44,6 +44,10 @@ BrandingText "Tamsor"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The last page offers to start Quillox, ticked.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "运行 Quillox"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartQuillox
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -69,6 +73,13 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
+; The installer runs as an administrator; the program is a user's tool and
+; is started as the user of the desktop: Explorer, which runs as that user
+; and not elevated, starts it as a double click would.
+Function StartQuillox
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\quillox.exe"'
+FunctionEnd
+
 Function un.onInit
     SetShellVarContext all
     SetRegView 64
@@ -78,18 +89,13 @@ Section "Quillox"
     !include "${LISTS}/install-files.nsh"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
-    ; Quillox lists the folder it is started in. The menu entry starts it in
-    ; the Pictures folder of the user who installs it, wherever the shell
-    ; keeps that folder and whatever it is called in the user's language,
-    ; never in the install folder with its DLLs. CreateShortCut takes the
-    ; output folder as the entry's working folder.
-    SetShellVarContext current
-    StrCpy $0 $PICTURES
-    SetShellVarContext all
-    SetOutPath $0
+    ; The entry is every user's: it starts Quillox in its own folder, as
+    ; Explorer does, and Quillox, started in its own folder, opens the
+    ; Pictures folder of whoever starts it. (CreateShortCut takes the output
+    ; folder as the entry's working folder.)
+    SetOutPath $INSTDIR
     CreateShortCut "${MENU_ENTRY}" "$INSTDIR\quillox.exe" "" "$INSTDIR\quillox.exe" 0 SW_SHOWNORMAL "" \
         "一次为同一文件夹中的许多文件改名"
-    SetOutPath $INSTDIR
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${MENU_NAME}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quillox.exe,0"

@@ -8,7 +8,9 @@ program's window. In a Wine prefix made afresh, with a home folder of its
 own: installs silently (/S); checks that Program Files\\Quillox holds
 exactly the files of FOLDER (what the zip holds) and the uninstaller, that
 the Start menu of all users has the entry "Quillox 文件批量改名" starting
-quillox.exe with its icon in the user's Pictures folder, and that Settings
+quillox.exe with its icon in its own folder (no folder of the user who
+installed it: Quillox started there opens the Pictures folder of whoever
+starts it), and that Settings
 has the uninstall entry; starts the program through that entry and waits
 for its main window; closes it; uninstalls silently as Settings would
 (the entry's QuietUninstallString) and checks that every installed file,
@@ -30,7 +32,6 @@ MENU_NAME = "Quillox 文件批量改名"
 INSTALL_DIR = r"C:\Program Files\Quillox"
 MENU_ENTRY = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\" + MENU_NAME + ".lnk"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillox"
-SHELL_FOLDERS_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
 MAIN_WINDOW_TITLE = re.compile(r"^Quillox .*Tamsor")
 # Folders of drive C: that Wine itself writes to while programs run.
 WINE_OWN = re.compile(r"^(windows/|users/[^/]+/(AppData/Local/Temp|Temp)/)")
@@ -214,16 +215,13 @@ def main():
                 check(a.read() == b.read(), f"{name} installed differs from the one built")
         print(f"ok: {len(installed)} files in {INSTALL_DIR}, quillox.exe and translations/ among them")
 
-        shell_folders = wine.registry_values(SHELL_FOLDERS_KEY) or {}
-        pictures = shell_folders.get("My Pictures")
-        check(pictures, f"the shell names no Pictures folder: {shell_folders}")
         entry = wine.unix_path(MENU_ENTRY)
         check(os.path.isfile(entry), f"no menu entry {MENU_ENTRY}")
         target, working_folder, icon, icon_index = read_shortcut(entry)
         exe = INSTALL_DIR + "\\quillox.exe"
         check(target is not None and target.lower() == exe.lower(), f"the menu entry starts {target}, not {exe}")
-        check(working_folder is not None and working_folder.lower() == pictures.lower(),
-              f"the menu entry starts the program in {working_folder}, not in the Pictures folder {pictures}")
+        check(working_folder is not None and working_folder.lower() == INSTALL_DIR.lower(),
+              f"the menu entry starts the program in {working_folder}, not in its own folder {INSTALL_DIR}")
         check(icon is not None and icon.lower() == exe.lower() and icon_index == 0,
               f"the menu entry's icon is {icon},{icon_index}, not {exe},0")
         print(f"ok: menu entry \"{MENU_NAME}\" starts {target} in {working_folder}, icon {icon},{icon_index}")

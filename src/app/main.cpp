@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/qttranslation.h"
+#include "app/startfolder.h"
 #include "main/programwindows.h"
 #include "platform/controls/application.h"
 #include "platform/controls/messagebox.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     // power gone) is finished before any folder is listed.
     const QString recovered = describeRecovery(recoverInterruptedRuns(platform::stateFolder("quillox")));
 
+    enterStartFolder();
     const ProgramWindows windows = createProgramWindows();
     TForm2 *const form2 = windows.form2.get();
 

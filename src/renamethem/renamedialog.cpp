@@ -176,7 +176,9 @@ void TForm2::prepare(const QByteArray &folder)
 {
     file_dir = folder;
     m_batch = RenameBatch(folder, rename_list);
+    m_programFiles = m_batch.programFiles();
     m_extensions = std::make_shared<BatchExtensions>(rename_list);
+    ListView1Model->setFolderTraits(m_batch.traits());
     m_problemSearch->cancel();
     ListView1Model->showOldNames(rename_list);
 }
@@ -186,8 +188,10 @@ NewNames TForm2::newNames() const
     // Extensions made for another list (none yet, or the list has changed
     // since) are made again with the names.
     const bool inStep = m_extensions && m_extensions->size() == rename_list.size();
-    return NewNames(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list,
-                    inStep ? m_extensions : nullptr);
+    NewNames names(ComboBox1->currentText(), platform::StrToInt(Edit1->text()), rename_list,
+                   inStep ? m_extensions : nullptr);
+    names.setProgramFiles(m_programFiles);
+    return names;
 }
 
 std::pair<qsizetype, qsizetype> TForm2::rowsNearSight() const
@@ -401,9 +405,10 @@ void TForm2::renameits()
 
 void TForm2::reportRun(const RenameRun &run)
 {
-    const RunReport report = describeRun(run.outcomes());
-    platform::showMessage(
-        {QStringLiteral("完成信息"), report.text, platform::MessageIcon::Information, platform::MessageButtons::Ok});
+    const RunReport report = describeRun(run.outcomes(), m_batch.traits());
+    platform::showMessage({QStringLiteral("完成信息"), report.text,
+                           report.allRenamed ? platform::MessageIcon::Information : platform::MessageIcon::Warning,
+                           platform::MessageButtons::Ok});
 }
 
 void TForm2::FormClose()

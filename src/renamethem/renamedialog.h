@@ -115,6 +115,8 @@ private:
     void reportRun(const RenameRun &run);
 
     RenameBatch m_batch;
+    // The names of rename_list that are the running program's own files.
+    std::shared_ptr<const QSet<QByteArray>> m_programFiles;
     // The extensions of rename_list's names, in step with it. Never changed
     // once made: a search may be reading them on its thread.
     std::shared_ptr<const BatchExtensions> m_extensions;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "renamepreviewmodel.h"
 
+#include "run/namefault.h"
+
 #include "platform/files/nativename.h"
 #include "resources/pictures.h"
 
@@ -180,7 +182,7 @@ QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ToolTipRole:
         if (marked != RenameProblem::None)
-            return problemText(marked);
+            return problemText(marked, m_names.newName(row), m_traits);
         return textOf(row, index.column() == NewName ? NewName : OldName);
     default:
         return {};

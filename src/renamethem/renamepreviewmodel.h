@@ -41,6 +41,8 @@ public:
     void showNewName(int row);
 
     RenameProblem problem(int row) const;
+    // The folder's traits, for telling why a new name is not allowed there.
+    void setFolderTraits(const platform::FolderTraits &traits) { m_traits = traits; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -55,6 +57,7 @@ private:
     void allRowsChanged();
 
     NewNames m_names;
+    platform::FolderTraits m_traits;
     QList<RenameProblem> m_problems;
     qsizetype m_nearFirst = 0;
     QList<RenameProblem> m_nearProblems; // of rows from m_nearFirst on, before all are known

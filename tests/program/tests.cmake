@@ -11,6 +11,10 @@ if(WIN32)
         VERBATIM)
 endif()
 
+# The folder the program opens on (src/app/startfolder.cpp), on both systems.
+quillox_add_test(tst_startfolder SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startfolder.cpp)
+target_link_libraries(tst_startfolder PRIVATE quillox_startup)
+
 # Windows only: what Windows reads of quillox.exe without starting it, read
 # back from the built program through Windows' own calls.
 if(WIN32)

@@ -5,6 +5,8 @@ quillox_add_test(tst_problemsearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_problem
 quillox_add_test(tst_runrecovery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runrecovery.cpp)
 quillox_add_test(tst_runjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runjournal.cpp)
 quillox_add_test(tst_runreport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runreport.cpp)
+quillox_add_test(tst_namefault SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_namefault.cpp)
+quillox_add_test(tst_ownprogram SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ownprogram.cpp)
 
 # A disk whose clock lags this machine's (a file server's, a card stamped by
 # another computer): the recovery's test of placeholders run again with the

@@ -7,12 +7,16 @@
 #include "platform/controls/messagebox.h"
 #include "platform/controls/reportview.h"
 #include "platform/controls/updown.h"
+#include "platform/files/nativename.h"
+#include "platform/files/programfiles.h"
 #include "renamethem/renamedialog.h"
 #include "renamethem/renamepreviewmodel.h"
+#include "renamethem/run/ownprogram.h"
 #include "testsupport/windowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -43,6 +47,8 @@ private Q_SLOTS:
     void invalidStartNumberKeepsTheRows();
     void invalidStartNumberAtOpeningStillOpens();
     void previewMarksConflicts();
+    void notAllowedNamesSayWhy();
+    void programFilesMarkedAndLeft();
     void marksOfTheRowsInSightComeFirst();
     void marksFollowMovedRows();
     void applyWaitsForTheMarks();
@@ -280,6 +286,90 @@ void TestRenameDialog::previewMarksConflicts()
     QTRY_VERIFY(model->problemsKnown());
     for (int row = 0; row < model->rowCount(); ++row)
         QCOMPARE(model->problem(row), RenameProblem::None);
+}
+
+// The tooltip of a name that is not allowed says what in it is not: on
+// Windows a device name that the base text and the number make, which the
+// run then leaves with that reason; elsewhere a folder separator.
+void TestRenameDialog::notAllowedNamesSayWhy()
+{
+    for (const char *name : {"a.JPG", "b.JPG", "c.JPG"})
+        QVERIFY(m_folder->addFile(name));
+    openMainWindow();
+#ifdef Q_OS_WIN
+    m_form2->ComboBox1->setEditText(QStringLiteral("COM"));
+    m_form2->Edit1->setText(QStringLiteral("8"));
+    const QStringList tooltips{QStringLiteral("文件名不允许：“COM8”是 Windows 保留的设备名"),
+                               QStringLiteral("文件名不允许：“COM9”是 Windows 保留的设备名"), QString()};
+#else
+    m_form2->ComboBox1->setEditText(QStringLiteral("sub/"));
+    const QStringList tooltips(3, QStringLiteral("文件名不允许：含有不允许的字符“/”"));
+#endif
+    openDialogFor({0, 1, 2});
+    const RenamePreviewModel *model = m_form2->ListView1Model;
+    QTRY_VERIFY(model->problemsKnown());
+    for (int row = 0; row < 3; ++row) {
+        const QString tooltip = model->index(row, RenamePreviewModel::NewName).data(Qt::ToolTipRole).toString();
+        if (tooltips.at(row).isEmpty())
+            QCOMPARE(model->problem(row), RenameProblem::None);
+        else
+            QCOMPARE(tooltip, tooltips.at(row));
+    }
+#ifdef Q_OS_WIN
+    m_form2->hide();
+    selectRows({0, 1, 2});
+    QTimer::singleShot(0, m_form2, [this] { m_form2->BitBtn1->click(); });
+    m_form1->N12Click();
+    QCOMPARE(m_fixture->messages().size(), 2);
+    const QString report = m_fixture->messages()[1].text;
+    QVERIFY2(report.contains(QStringLiteral("a.JPG → COM8.JPG：") + tooltips.at(0)), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("b.JPG → COM9.JPG：") + tooltips.at(1)), qPrintable(report));
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"COM10.JPG", "a.JPG", "b.JPG"}));
+#endif
+}
+
+// The program's own file in the folder (here a second name of the test
+// program): marked in the preview, left by the run, and the completion box
+// says why, with the warning icon.
+void TestRenameDialog::programFilesMarkedAndLeft()
+{
+#ifdef Q_OS_WIN
+    const QByteArray programName = "quillox.exe";
+#else
+    const QByteArray programName = "quillox";
+#endif
+    // On the test program's own file system, where it can have a second name.
+    // (The fixture of init() goes first: it takes the message boxes' seam with it.)
+    m_fixture.reset();
+    m_fixture = std::make_unique<WindowFixture>(QCoreApplication::applicationDirPath());
+    m_folder = &m_fixture->folder();
+    const QByteArray executable = platform::executablePath();
+    QVERIFY(m_folder->addFile("a.jpg") && m_folder->addFile("b.jpg"));
+    QVERIFY2(m_folder->addHardLink(programName, executable), executable.constData());
+    openMainWindow(); // a.jpg b.jpg quillox
+    openDialogFor({0, 1, 2});
+    const RenamePreviewModel *model = m_form2->ListView1Model;
+    QTRY_VERIFY(model->problemsKnown());
+    QCOMPARE(model->problem(0), RenameProblem::None);
+    QCOMPARE(model->problem(1), RenameProblem::None);
+    QCOMPARE(model->problem(2), RenameProblem::ProgramFile);
+    QVERIFY(model->index(2, RenamePreviewModel::NewName)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("Quillox 自己的程序文件")));
+
+    m_form2->hide();
+    selectRows({0, 1, 2});
+    QTimer::singleShot(0, m_form2, [this] { m_form2->BitBtn1->click(); });
+    m_form1->N12Click();
+    QCOMPARE(m_fixture->messages().size(), 2);
+    const platform::MessageRequest &report = m_fixture->messages()[1];
+    QCOMPARE(report.icon, platform::MessageIcon::Warning);
+    QVERIFY2(report.text.contains(QStringLiteral("共 3 个文件，已改名 2 个")), qPrintable(report.text));
+    QVERIFY2(report.text.contains(platform::displayName(programName) + QStringLiteral(" → ")), qPrintable(report.text));
+    QVERIFY2(report.text.contains(QStringLiteral("Quillox 自己的程序文件")), qPrintable(report.text));
+    QCOMPARE(m_folder->entries(), (QList<QByteArray>{"0.jpg", "1.jpg", programName}));
+    QVERIFY(OwnProgram::running().holds(platform::identityOf(m_folder->pathOf(programName))));
 }
 
 // A long batch: the rows in sight are marked with the keystroke itself, a
@@ -568,6 +658,7 @@ void TestRenameDialog::applyRenamesReportsAndCloses()
     QCOMPARE(m_fixture->messages().size(), 2);
     QCOMPARE(m_fixture->messages()[1].title, QStringLiteral("完成信息"));
     QCOMPARE(m_fixture->messages()[1].text, QStringLiteral(" 批量改名成功!"));
+    QCOMPARE(m_fixture->messages()[1].icon, platform::MessageIcon::Information);
     QVERIFY(!m_form2->isVisible());
     QVERIFY(m_form2->BitBtn1->isEnabled());
     QCOMPARE(m_folder->content("0.txt"), QByteArray("A"));
@@ -592,6 +683,8 @@ void TestRenameDialog::failuresAreReported()
     QVERIFY2(!report.contains(QStringLiteral("成功")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("共 2 个文件，已改名 1 个")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("b.txt → 1.txt")), qPrintable(report));
+    // Not every file renamed: a warning, not a piece of information.
+    QCOMPARE(m_fixture->messages()[1].icon, platform::MessageIcon::Warning);
     QCOMPARE(m_folder->content("1.txt"), QByteArray("outsider"));
     QCOMPARE(m_folder->content("0.txt"), QByteArray("A"));
     QCOMPARE(m_folder->content("b.txt"), QByteArray("B"));

@@ -10,7 +10,9 @@
 class FixtureFolder
 {
 public:
-    FixtureFolder();
+    // Inside `parent`, the system's temporary folder unless given: a test
+    // that links to a file of its own gives a folder of that file's system.
+    explicit FixtureFolder(const QString &parent = QString());
     ~FixtureFolder();
     FixtureFolder(const FixtureFolder &) = delete;
     FixtureFolder &operator=(const FixtureFolder &) = delete;
@@ -31,6 +33,9 @@ public:
     bool addPipe(const QByteArray &name);
     // A symbolic link (on Windows to a folder where `target` is one).
     bool addLink(const QByteArray &name, const QByteArray &target);
+    // A second name, in the folder, for the file at `targetPath`: the same
+    // file, not a copy. Only on the target's own file system.
+    bool addHardLink(const QByteArray &name, const QByteArray &targetPath);
     // Sets the last-write time, in seconds since 1970 UTC.
     bool setModified(const QByteArray &name, qint64 secondsSinceEpoch);
     bool exists(const QByteArray &name) const;

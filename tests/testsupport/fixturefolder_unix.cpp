@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-FixtureFolder::FixtureFolder()
-    : m_dir(QDir::tempPath() + QStringLiteral("/quillox-test-XXXXXX"))
+FixtureFolder::FixtureFolder(const QString &parent)
+    : m_dir((parent.isEmpty() ? QDir::tempPath() : parent) + QStringLiteral("/quillox-test-XXXXXX"))
 {
 }
 
@@ -92,6 +92,11 @@ bool FixtureFolder::addPipe(const QByteArray &name)
 bool FixtureFolder::addLink(const QByteArray &name, const QByteArray &target)
 {
     return ::symlink(target.constData(), pathOf(name).constData()) == 0;
+}
+
+bool FixtureFolder::addHardLink(const QByteArray &name, const QByteArray &targetPath)
+{
+    return ::link(targetPath.constData(), pathOf(name).constData()) == 0;
 }
 
 bool FixtureFolder::setModified(const QByteArray &name, qint64 secondsSinceEpoch)

@@ -82,8 +82,8 @@ void removeContents(const QByteArray &folder)
 
 } // namespace
 
-FixtureFolder::FixtureFolder()
-    : m_dir(QDir::tempPath() + QStringLiteral("/quillox-test-XXXXXX"))
+FixtureFolder::FixtureFolder(const QString &parent)
+    : m_dir((parent.isEmpty() ? QDir::tempPath() : parent) + QStringLiteral("/quillox-test-XXXXXX"))
 {
 }
 
@@ -163,6 +163,11 @@ bool FixtureFolder::addLink(const QByteArray &name, const QByteArray &target)
     // Wine answers yes and makes nothing: the link must be there afterwards.
     return ::CreateSymbolicLinkW(platform::toWide(pathOf(name)).c_str(), platform::toWide(relative).c_str(), flags)
         && kindOf(name) == Kind::Link;
+}
+
+bool FixtureFolder::addHardLink(const QByteArray &name, const QByteArray &targetPath)
+{
+    return ::CreateHardLinkW(platform::toWide(pathOf(name)).c_str(), platform::toWide(targetPath).c_str(), nullptr);
 }
 
 bool FixtureFolder::setModified(const QByteArray &name, qint64 secondsSinceEpoch)

@@ -29,6 +29,8 @@ inline QByteArray problemWord(RenameProblem problem)
         return "NotRecorded";
     case RenameProblem::FolderUnreachable:
         return "FolderUnreachable";
+    case RenameProblem::ProgramFile:
+        return "ProgramFile";
     case RenameProblem::Other:
         break;
     }

@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 
-WindowFixture::WindowFixture()
+WindowFixture::WindowFixture(const QString &folderParent)
     : m_savedCurrent(QDir::currentPath())
+    , m_folder(folderParent)
 {
     platform::setApplicationTitle(QStringLiteral("Quillox 1.0 版  Tamsor"));
     platform::setMessageHandler([this](const platform::MessageRequest &request) {

@@ -16,7 +16,8 @@
 class WindowFixture
 {
 public:
-    WindowFixture();
+    // The fixture folder inside `folderParent` where given (FixtureFolder).
+    explicit WindowFixture(const QString &folderParent = QString());
     ~WindowFixture();
     WindowFixture(const WindowFixture &) = delete;
     WindowFixture &operator=(const WindowFixture &) = delete;

@@ -27,8 +27,10 @@ MessageResult showMessage(const MessageRequest &request)
     if (handler())
         return handler()(request);
 
-    QMessageBox box(request.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information, request.title,
-                    request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    const QMessageBox::Icon icon = request.icon == MessageIcon::Stop ? QMessageBox::Critical
+        : request.icon == MessageIcon::Warning                       ? QMessageBox::Warning
+                                                                     : QMessageBox::Information;
+    QMessageBox box(icon, request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton *yes = nullptr;
     if (request.buttons == MessageButtons::YesNo) {

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class MessageIcon { Information, Stop };
+enum class MessageIcon { Information, Warning, Stop };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageResult { Ok, Yes, No };
 

@@ -10,9 +10,15 @@ namespace platform {
 
 bool hasWindowsForbiddenCharacter(QByteArrayView name)
 {
-    for (const char c : name) {
+    return windowsForbiddenCharacterAt(name) >= 0;
+}
+
+qsizetype windowsForbiddenCharacterAt(QByteArrayView name)
+{
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        const char c = name[at];
         if (uchar(c) < 0x20)
-            return true;
+            return at;
         switch (c) {
         case '"':
         case '*':
@@ -23,12 +29,41 @@ bool hasWindowsForbiddenCharacter(QByteArrayView name)
         case '?':
         case '\\':
         case '|':
-            return true;
+            return at;
         default:
             break;
         }
     }
-    return false;
+    return -1;
+}
+
+QByteArrayView windowsDeviceName(QByteArrayView name)
+{
+    qsizetype end = name.indexOf('.');
+    if (end < 0)
+        end = name.size();
+    while (end > 0 && name[end - 1] == ' ')
+        --end;
+    const QByteArrayView stem = name.first(end);
+    for (const char *device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+        if (stem.compare(QByteArrayView(device), Qt::CaseInsensitive) == 0)
+            return stem;
+    }
+    if (stem.size() < 4)
+        return {};
+    const QByteArrayView kind = stem.first(3);
+    if (kind.compare("COM", Qt::CaseInsensitive) != 0 && kind.compare("LPT", Qt::CaseInsensitive) != 0)
+        return {};
+    const QByteArrayView number = stem.sliced(3);
+    const bool digit = number.size() == 1 && number[0] >= '1' && number[0] <= '9';
+    // ¹ ² ³ in UTF-8.
+    const bool superscript = number == "\xc2\xb9" || number == "\xc2\xb2" || number == "\xc2\xb3";
+    return digit || superscript ? stem : QByteArrayView();
+}
+
+bool endsInDotOrBlank(QByteArrayView name)
+{
+    return !name.isEmpty() && (name.back() == '.' || name.back() == ' ');
 }
 
 QByteArray caseFolded(QByteArrayView name)

@@ -41,6 +41,20 @@ std::optional<bool> ignoresCaseByLookUp(const QSet<QByteArray> &names,
 // Whether the name holds a character that Windows file systems forbid: a
 // control character or one of " * / : < > ? \ |.
 bool hasWindowsForbiddenCharacter(QByteArrayView name);
+// Where the first of them is; -1 when there is none.
+qsizetype windowsForbiddenCharacterAt(QByteArrayView name);
+
+// The device that the name stands for on Windows, in every folder: CON,
+// PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 and LPT1 to LPT9 (and COM or
+// LPT with a superscript ¹, ² or ³), in any letter case, alone or followed
+// by an extension ("nul.txt", "COM1.tar.gz"), blanks before the dot not
+// counted ("con .txt"). The device's name as the name spells it; empty when
+// the name is no device.
+QByteArrayView windowsDeviceName(QByteArrayView name);
+
+// Whether the name ends in a dot or a blank, which Windows takes off a name
+// it is given, and which a name on a Windows file system can't end in.
+bool endsInDotOrBlank(QByteArrayView name);
 
 // The name as a key for comparing names on a file system that does not
 // mind letter case: letters folded, each as Unicode folds it. A name that

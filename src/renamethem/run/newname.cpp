@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "newname.h"
 
+#include "namefault.h"
+
 #include "platform/files/nativename.h"
 #include "platform/text/fileextension.h"
 
@@ -68,13 +70,14 @@ QByteArray newFileName(const QString &base, std::int32_t number, const QByteArra
 
 bool isPlainFileName(const QByteArray &name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
-        return false;
-#ifdef Q_OS_WIN
-    if (name.contains('\\') || name.contains(':'))
-        return false;
-#endif
-    return true;
+    // Without the rules of Windows' file systems, only what no file name of
+    // the system may be or hold is a fault.
+    return nameFault(name, platform::FolderTraits()).kind == NameFault::Kind::None;
+}
+
+bool isAllowedName(const QByteArray &name, const platform::FolderTraits &traits)
+{
+    return nameFault(name, traits).kind == NameFault::Kind::None;
 }
 
 BatchExtensions::BatchExtensions(const QList<QByteArray> &oldNames)
@@ -110,6 +113,16 @@ NewNames::NewNames(const QString &base, std::int32_t start, QList<QByteArray> ol
     , m_extensions(std::move(extensions))
 {
     Q_ASSERT(!m_extensions || m_extensions->size() == m_oldNames.size());
+}
+
+void NewNames::setProgramFiles(std::shared_ptr<const QSet<QByteArray>> oldNames)
+{
+    m_programFiles = std::move(oldNames);
+}
+
+bool NewNames::isProgramFile(qsizetype k) const
+{
+    return m_programFiles && !m_programFiles->isEmpty() && m_programFiles->contains(m_oldNames.at(k));
 }
 
 QByteArray NewNames::newName(qsizetype k) const
@@ -160,7 +173,7 @@ namespace {
 RenameProblem problemOf(const QByteArray &name, const QByteArray &key, const QSet<QByteArray> &outsideBatch,
                         const platform::FolderTraits &traits, const QSet<QByteArray> *given)
 {
-    if (!isPlainFileName(name) || (traits.windowsNames && platform::hasWindowsForbiddenCharacter(name)))
+    if (!isAllowedName(name, traits))
         return RenameProblem::NameNotAllowed;
     if (nameLength(name, traits) > longestName)
         return RenameProblem::NameTooLong;
@@ -177,24 +190,32 @@ constexpr qsizetype namesPerSlice = 32768;
 // What the checks of a new name need of one of its parts, the base text or
 // an extension. The number between them holds digits and perhaps a minus
 // sign, nothing a name may not hold, and makes the name neither empty nor
-// "." or "..": a name is allowed when both its parts are, and its length is
-// theirs and the number's.
+// "." or "..", nor lets it end in a dot or a blank: a name is allowed when
+// both its parts are, and its length is theirs and the number's. Only a
+// device name of Windows may take in the number: where the base text has no
+// dot, the name's part before its first dot is the base text and the
+// number, which for "COM" or "LPT" and a number from 1 to 9 is a device.
 struct PartChecks
 {
     bool allowed = true;
     // Where lengths are counted in characters, a part that is not UTF-8
-    // leaves the name to be looked at whole.
-    bool lengthAddsUp = true;
+    // leaves the name to be looked at whole; so does a base text that makes
+    // a device with some numbers.
+    bool checkWhole = false;
     qsizetype length = 0;
 };
 
-PartChecks checksOf(const QByteArray &part, const platform::FolderTraits &traits)
+enum class Part { Base, Extension };
+
+PartChecks checksOf(const QByteArray &part, Part which, const platform::FolderTraits &traits)
 {
     PartChecks checks;
-    // A name of the part with a digit added: allowed exactly when the part is.
-    checks.allowed
-        = isPlainFileName(part + '0') && !(traits.windowsNames && platform::hasWindowsForbiddenCharacter(part));
-    checks.lengthAddsUp = !traits.windowsNames || part.isValidUtf8();
+    // The part with a digit beside it, where the number stands: allowed
+    // exactly when the part is.
+    checks.allowed = isAllowedName(which == Part::Base ? part + '0' : '0' + part, traits);
+    checks.checkWhole = traits.windowsNames
+        && (!part.isValidUtf8()
+            || (which == Part::Base && !part.contains('.') && !platform::windowsDeviceName(part + '1').isEmpty()));
     checks.length = nameLength(part, traits);
     return checks;
 }
@@ -209,6 +230,10 @@ void findWholeNameProblems(const NewNames &names, const QSet<QByteArray> &outsid
     for (qsizetype k = begin; k < end; ++k) {
         if (cancelled && (k - begin) % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
             return;
+        if (names.isProgramFile(k)) {
+            found[k - begin] = RenameProblem::ProgramFile;
+            continue;
+        }
         names.writeNewName(k, name);
         found[k - begin] = problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr);
     }
@@ -219,15 +244,19 @@ void findProblemsIn(const NewNames &names, const BatchExtensions &extensions, co
                     const platform::FolderTraits &traits, qsizetype begin, qsizetype end, RenameProblem *found,
                     const std::atomic<bool> *cancelled)
 {
-    const PartChecks base = checksOf(names.nativeBase(), traits);
+    const PartChecks base = checksOf(names.nativeBase(), Part::Base, traits);
     std::vector<PartChecks> extensionChecks;
     for (const QByteArray &extension : extensions.distinct())
-        extensionChecks.push_back(checksOf(extension, traits));
+        extensionChecks.push_back(checksOf(extension, Part::Extension, traits));
     QByteArray name;
     char digits[12];
     for (qsizetype k = begin; k < end; ++k) {
         if (cancelled && (k - begin) % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
             return;
+        if (names.isProgramFile(k)) {
+            found[k] = RenameProblem::ProgramFile;
+            continue;
+        }
         const quint32 which = extensions.indexOf(k);
         const PartChecks &extension = extensionChecks[which];
         const QByteArrayView number = numberText(renameNumber(names.start(), k), digits);
@@ -235,7 +264,7 @@ void findProblemsIn(const NewNames &names, const BatchExtensions &extensions, co
             found[k] = RenameProblem::NameNotAllowed;
             continue;
         }
-        if (!base.lengthAddsUp || !extension.lengthAddsUp) {
+        if (base.checkWhole || extension.checkWhole) {
             joinName(name, names.nativeBase(), number, extensions.distinct().at(which));
             found[k] = problemOf(name, platform::nameKey(name, traits), outsideBatch, traits, nullptr);
             continue;

@@ -27,6 +27,10 @@ QByteArray newFileName(const QString &base, std::int32_t number, const QByteArra
 // Whether `name` names a file directly inside a folder: not empty, not "."
 // or "..", no folder separator, no NUL byte.
 bool isPlainFileName(const QByteArray &name);
+// Whether `name` may be a new name in a folder whose file system has
+// `traits`: a plain file name that breaks none of the rules of Windows'
+// names where they count there (nameFault).
+bool isAllowedName(const QByteArray &name, const platform::FolderTraits &traits);
 
 // The extensions of a batch's old names, kept apart from the names: each
 // name's as one of the batch's few distinct ones, in the names' order. A new
@@ -79,12 +83,19 @@ public:
     std::int32_t start() const { return m_start; }
     const std::shared_ptr<const BatchExtensions> &extensions() const { return m_extensions; }
 
+    // The old names of the batch that are the running program's own files
+    // (OwnProgram): they keep their names, and the search of the new
+    // names' problems marks them so.
+    void setProgramFiles(std::shared_ptr<const QSet<QByteArray>> oldNames);
+    bool isProgramFile(qsizetype k) const;
+
 private:
     QString m_base;
     QByteArray m_nativeBase;
     std::int32_t m_start = 0;
     QList<QByteArray> m_oldNames;
     std::shared_ptr<const BatchExtensions> m_extensions;
+    std::shared_ptr<const QSet<QByteArray>> m_programFiles;
 };
 
 // The names of a folder (`existing`) that belong to no file of the batch,
@@ -92,10 +103,11 @@ private:
 QSet<QByteArray> namesOutsideBatch(const QSet<QByteArray> &existing, const QList<QByteArray> &oldNames,
                                    const platform::FolderTraits &traits = {});
 
-// What can be seen against each new name before applying: a name that is no
-// file name or too long for the folder's file system, one that an earlier
-// file of the batch gets, one that a file outside the batch has; names
-// compared as the file system compares them. The workers share out a long
+// What can be seen against each new name before applying: a file that is
+// the running program's own, a name that is not allowed (nameFault) or too
+// long for the folder's file system, one that an earlier file of the batch
+// gets, one that a file outside the batch has; names compared as the file
+// system compares them. The workers share out a long
 // batch. When `cancelled` turns true the search stops early, with nothing.
 QList<RenameProblem> findProblems(const NewNames &names, const QSet<QByteArray> &outsideBatch,
                                   const platform::FolderTraits &traits = {},

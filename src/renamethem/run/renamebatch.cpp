@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "renamebatch.h"
 
+#include "ownprogram.h"
 #include "runjournal.h"
 
 #include "platform/files/foldersnapshot.h"
@@ -13,8 +14,12 @@ RenameBatch::RenameBatch(const QByteArray &folder, const QList<QByteArray> &name
 {
     const QSet<QByteArray> existing = platform::folderNames(folder);
     m_traits = platform::folderTraits(folder, existing);
-    m_outside = namesOutsideBatch(existing, names, m_traits);
     const QList<platform::EntryIdentity> files = identifyFiles(m_folder, names);
+    m_programFiles = std::make_shared<const QSet<QByteArray>>(
+        OwnProgram::running().filesAmong(names, files, m_traits.lastingNumbers));
+    QList<QByteArray> movable = names;
+    movable.removeIf([this](const QByteArray &name) { return m_programFiles->contains(name); });
+    m_outside = namesOutsideBatch(existing, movable, m_traits);
     for (qsizetype k = 0; k < names.size(); ++k)
         m_chosenFiles.insert(names.at(k), files.at(k));
 }

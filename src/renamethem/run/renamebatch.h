@@ -31,8 +31,12 @@ public:
 
     const QByteArray &folder() const { return m_path; }
     const platform::FolderTraits &traits() const { return m_traits; }
-    // The names of the folder that belong to no file of the batch, as keys.
+    // The names of the folder that belong to no file the batch may move, as
+    // keys: the program's own files keep their names, which no other file
+    // can take.
     const QSet<QByteArray> &namesOutside() const { return m_outside; }
+    // The chosen names that are the running program's own files.
+    const std::shared_ptr<const QSet<QByteArray>> &programFiles() const { return m_programFiles; }
 
     // Each new name with the file its old name held when the batch was chosen.
     QList<RenamePlanEntry> plan(const NewNames &names) const;
@@ -48,5 +52,6 @@ private:
     platform::HeldFolder m_folder;
     platform::FolderTraits m_traits;
     QSet<QByteArray> m_outside;
+    std::shared_ptr<const QSet<QByteArray>> m_programFiles;
     QHash<QByteArray, platform::EntryIdentity> m_chosenFiles;
 };

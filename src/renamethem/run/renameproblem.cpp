@@ -24,6 +24,8 @@ QString problemText(RenameProblem problem)
         return QStringLiteral("无法写入改名记录，改名已停止");
     case RenameProblem::FolderUnreachable:
         return QStringLiteral("文件夹或它所在的盘已无法访问（也许卡已拔出），改名已停止");
+    case RenameProblem::ProgramFile:
+        return QStringLiteral("这是 Quillox 自己的程序文件，改名后 Quillox 将无法运行");
     case RenameProblem::Other:
         break;
     }

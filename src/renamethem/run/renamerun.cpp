@@ -2,6 +2,7 @@
 #include "renamerun.h"
 
 #include "newname.h"
+#include "ownprogram.h"
 #include "runjournal.h"
 #include "temporarynames.h"
 
@@ -236,7 +237,11 @@ void RenameRun::renameEntry(qsizetype k)
         return;
     }
     const RenamePlanEntry &entry = m_plan.at(k);
-    if (!isPlainFileName(entry.oldName) || !isPlainFileName(entry.newName)) {
+    if (OwnProgram::running().holds(entry.file, m_traits.lastingNumbers)) {
+        fail(k, RenameProblem::ProgramFile);
+        return;
+    }
+    if (!isPlainFileName(entry.oldName) || !isAllowedName(entry.newName, m_traits)) {
         fail(k, RenameProblem::NameNotAllowed);
         return;
     }
@@ -304,7 +309,8 @@ qsizetype RenameRun::waitingHolderOf(const QByteArray &name) const
 bool RenameRun::planLetsMove(qsizetype j, qsizetype taker) const
 {
     const QByteArray &newName = m_plan.at(j).newName;
-    if (!isPlainFileName(newName) || newName == m_plan.at(j).oldName || m_givenKeys.contains(keyOf(newName)))
+    if (!isAllowedName(newName, m_traits) || newName == m_plan.at(j).oldName || m_givenKeys.contains(keyOf(newName))
+        || OwnProgram::running().holds(m_plan.at(j).file, m_traits.lastingNumbers))
         return false;
     // An earlier entry that wants the same name and has not failed (yet)
     // gets it first.

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "runreport.h"
 
+#include "namefault.h"
+
 #include "platform/files/nativename.h"
 
 RunReport describeRun(const QList<RenameOutcome> &outcomes, int listedAtMost)
+{
+    return describeRun(outcomes, platform::FolderTraits(), listedAtMost);
+}
+
+RunReport describeRun(const QList<RenameOutcome> &outcomes, const platform::FolderTraits &traits, int listedAtMost)
 {
     RunReport report;
     qsizetype renamed = 0;
@@ -29,7 +36,8 @@ RunReport describeRun(const QList<RenameOutcome> &outcomes, int listedAtMost)
         }
         ++listed;
         report.text += QStringLiteral("\n  ") + platform::displayName(outcome.oldName) + QStringLiteral(" → ")
-            + platform::displayName(outcome.newName) + QStringLiteral("：") + problemText(outcome.failure);
+            + platform::displayName(outcome.newName) + QStringLiteral("：")
+            + problemText(outcome.failure, outcome.newName, traits);
         if (outcome.finalName.isEmpty())
             continue;
         if (outcome.hidden)
