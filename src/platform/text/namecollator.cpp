@@ -138,19 +138,44 @@ int compareKeys(const KeyItem &a, const KeyItem &b)
     return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
 }
 
-// The C locale's key: the case-folded text's UTF-16 units, high byte first,
-// so that the bytes compare as the units do.
+// Writes a UTF-16 unit as UTF-8 writes the character of that number (a
+// surrogate alone in three bytes): units so written compare byte by byte as
+// the units do, and none is the start of another.
+unsigned char *writeUnit(char16_t unit, unsigned char *out)
+{
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xc0 | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3f));
+    } else {
+        *out++ = static_cast<unsigned char>(0xe0 | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3f));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3f));
+    }
+    return out;
+}
+
+// The C locale's key: the case-folded text's UTF-16 units, each written by
+// writeUnit, so that a name in ASCII takes a byte a character. ASCII is
+// folded here (only A to Z fold, to a to z); any other text by Qt.
 void appendFolded(QString &&text, std::vector<unsigned char> &block)
 {
-    const QString folded = std::move(text).toCaseFolded();
     const size_t at = block.size();
-    block.resize(at + 2 * size_t(folded.size()));
+    block.resize(at + 3 * size_t(text.size()));
     unsigned char *out = block.data() + at;
-    for (const QChar character : folded) {
-        const char16_t unit = character.unicode();
-        *out++ = static_cast<unsigned char>(unit >> 8);
-        *out++ = static_cast<unsigned char>(unit & 0xff);
+    const ushort *const units = text.utf16();
+    qsizetype k = 0;
+    for (; k < text.size() && units[k] < 0x80; ++k)
+        *out++ = static_cast<unsigned char>(units[k] >= u'A' && units[k] <= u'Z' ? units[k] + 0x20 : units[k]);
+    if (k < text.size()) {
+        const QString folded = std::move(text).toCaseFolded();
+        block.resize(at + 3 * size_t(folded.size()));
+        out = block.data() + at;
+        for (const QChar character : folded)
+            out = writeUnit(character.unicode(), out);
     }
+    block.resize(size_t(out - block.data()));
 }
 
 } // namespace

@@ -22,8 +22,9 @@ class NameCollator;
 // The sort keys of a run of names, in the order they are added; made on one
 // thread (each thread makes a run of its own), ordered with others by
 // NameCollator::order. The keys are bytes, written one after another into
-// one block: in the C locale the case-folded text's UTF-16 units, high byte
-// first; in any other the system's collation key.
+// one block: in the C locale the case-folded text's UTF-16 units, each in
+// the bytes UTF-8 would give a character of that number; in any other the
+// system's collation key.
 class NameKeys
 {
 public:
