@@ -29,6 +29,7 @@ private Q_SLOTS:
     void keysCompareAsTheCollator();
     void orderIsTheCollatorsThenTheBytes_data();
     void orderIsTheCollatorsThenTheBytes();
+    void cjkBlocksHaveNoLetterCase();
 };
 
 namespace {
@@ -378,6 +379,18 @@ void TestNameOrder::orderIsTheCollatorsThenTheBytes()
             QFAIL(qPrintable(QStringLiteral("place %1: %2, where the collator puts %3")
                                  .arg(k)
                                  .arg(texts[size_t(order[k])], texts[size_t(expected[k])])));
+    }
+}
+
+// The C locale's keys take the characters from U+3000 to U+9FFF as they
+// are, without Qt's case folding: Qt's folding must leave every one of them
+// alone.
+void TestNameOrder::cjkBlocksHaveNoLetterCase()
+{
+    for (char16_t unit = 0x3000; unit < 0xa000; ++unit) {
+        const QString text(QChar{unit});
+        if (text.toCaseFolded() != text)
+            QFAIL(qPrintable(QStringLiteral("U+%1 folds").arg(int(unit), 4, 16)));
     }
 }
 

@@ -156,19 +156,35 @@ unsigned char *writeUnit(char16_t unit, unsigned char *out)
     return out;
 }
 
+// Whether a unit is a character of the CJK blocks from U+3000 to U+9FFF
+// (punctuation, kana, ideographs, ...), which have no letter case.
+bool isCaseless(char16_t unit)
+{
+    return unit >= 0x3000 && unit < 0xa000;
+}
+
 // The C locale's key: the case-folded text's UTF-16 units, each written by
-// writeUnit, so that a name in ASCII takes a byte a character. ASCII is
-// folded here (only A to Z fold, to a to z); any other text by Qt.
+// writeUnit, so that a name in ASCII takes a byte a character. A name of
+// ASCII and CJK characters is folded here (only A to Z fold, to a to z); any
+// other by Qt.
 void appendFolded(QString &&text, std::vector<unsigned char> &block)
 {
     const size_t at = block.size();
     block.resize(at + 3 * size_t(text.size()));
     unsigned char *out = block.data() + at;
-    const ushort *const units = text.utf16();
-    qsizetype k = 0;
-    for (; k < text.size() && units[k] < 0x80; ++k)
-        *out++ = static_cast<unsigned char>(units[k] >= u'A' && units[k] <= u'Z' ? units[k] + 0x20 : units[k]);
-    if (k < text.size()) {
+    bool foldedHere = true;
+    for (const QChar character : std::as_const(text)) {
+        const char16_t unit = character.unicode();
+        if (unit >= u'A' && unit <= u'Z') {
+            *out++ = static_cast<unsigned char>(unit + 0x20);
+        } else if (unit < 0x80 || isCaseless(unit)) {
+            out = writeUnit(unit, out);
+        } else {
+            foldedHere = false;
+            break;
+        }
+    }
+    if (!foldedHere) {
         const QString folded = std::move(text).toCaseFolded();
         block.resize(at + 3 * size_t(folded.size()));
         out = block.data() + at;
