@@ -298,7 +298,9 @@ void TestNameOrder::largeListingSameOnEveryThreadCount()
 void TestNameOrder::keysCompareAsTheCollator_data()
 {
     QTest::addColumn<QLocale>("locale");
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine's keys and comparison differ in Chinese (HACKING.md)
     QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China);
+#endif
     QTest::newRow("Chinese, Taiwan") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
@@ -326,10 +328,12 @@ void TestNameOrder::keysCompareAsTheCollator()
             const int byKeys = bytes != 0 ? sign(bytes) : sign(int(a.size()) - int(b.size()));
             const int byCollator = sign(collator.compare(names[i], names[j]));
             if (byKeys != byCollator)
-                QFAIL(qPrintable(QStringLiteral("%1 against %2: the keys say %3, the collator %4")
-                                     .arg(names[i], names[j])
-                                     .arg(byKeys)
-                                     .arg(byCollator)));
+                QFAIL(QStringLiteral("%1 against %2: the keys say %3, the collator %4")
+                          .arg(names[i], names[j])
+                          .arg(byKeys)
+                          .arg(byCollator)
+                          .toUtf8()
+                          .constData());
         }
     }
 }
@@ -339,8 +343,10 @@ void TestNameOrder::orderIsTheCollatorsThenTheBytes_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("threads");
     QTest::newRow("C, one thread") << QLocale::c() << 1;
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine's keys and comparison differ in Chinese (HACKING.md)
     QTest::newRow("Chinese, one thread") << QLocale(QLocale::Chinese, QLocale::China) << 1;
     QTest::newRow("Chinese, three threads") << QLocale(QLocale::Chinese, QLocale::China) << 3;
+#endif
     QTest::newRow("English, two threads") << QLocale(QLocale::English, QLocale::UnitedStates) << 2;
 }
 
@@ -376,9 +382,11 @@ void TestNameOrder::orderIsTheCollatorsThenTheBytes()
     QCOMPARE(order.size(), expected.size());
     for (size_t k = 0; k < order.size(); ++k) {
         if (names[size_t(order[k])].native != names[size_t(expected[k])].native)
-            QFAIL(qPrintable(QStringLiteral("place %1: %2, where the collator puts %3")
-                                 .arg(k)
-                                 .arg(texts[size_t(order[k])], texts[size_t(expected[k])])));
+            QFAIL(QStringLiteral("place %1: %2, where the collator puts %3")
+                      .arg(k)
+                      .arg(texts[size_t(order[k])], texts[size_t(expected[k])])
+                      .toUtf8()
+                      .constData());
     }
 }
 
