@@ -7,6 +7,7 @@
 #include "benchfolder.h"
 #include "figures.h"
 #include "floor.h"
+#include "locales.h"
 #include "measure.h"
 
 #include "main/filetable.h"
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -169,6 +171,8 @@ struct Options
     bool quick = false;
     bool listKeys = false;
     int profileRebuilds = 0;
+    QStringList locales;
+    bool oneLocale = false;
 };
 
 bool g_peakResets = true;
@@ -476,7 +480,14 @@ Options parseOptions(const QApplication &application)
         QStringLiteral("Only rebuild the table of the first size, this many times, and nothing else (for a "
                        "profiler)."),
         QStringLiteral("count"));
-    parser.addOptions({quick, huge, sizes, runs, listKeys, profile});
+    const QCommandLineOption locales(
+        QStringLiteral("locales"),
+        QStringLiteral("The locales to measure in, one after the other, each in a process of its own with LANG and "
+                       "LC_ALL set to it (default: zh_CN.UTF-8,C.UTF-8)."),
+        QStringLiteral("name,name,..."));
+    const QCommandLineOption oneLocale(QStringLiteral("one-locale"),
+                                       QStringLiteral("Measure in this process's own locale alone (LANG, LC_ALL)."));
+    parser.addOptions({quick, huge, sizes, runs, listKeys, profile, locales, oneLocale});
     parser.process(application);
 
     Options options;
@@ -501,6 +512,10 @@ Options parseOptions(const QApplication &application)
         options.profileRebuilds = parser.value(profile).toInt(&counted);
         check(counted && options.profileRebuilds > 0, QStringLiteral("not a count: ") + parser.value(profile));
     }
+    options.locales
+        = parser.isSet(locales) ? parser.value(locales).split(u',', Qt::SkipEmptyParts) : bench::defaultLocales();
+    check(!options.locales.isEmpty(), QStringLiteral("no locale"));
+    options.oneLocale = parser.isSet(oneLocale);
     bool ok = false;
     options.runs = parser.value(runs).toInt(&ok);
     check(ok && options.runs >= 5, QStringLiteral("at least 5 runs"));
@@ -537,7 +552,7 @@ int main(int argc, char *argv[])
     try {
         const Options options = parseOptions(application);
         if (options.listKeys) {
-            for (const QString &key : bench::resultKeys())
+            for (const QString &key : bench::combinedKeys(bench::resultKeys()))
                 printLine(key);
             return 0;
         }
@@ -546,11 +561,24 @@ int main(int argc, char *argv[])
             platform::setCurrentFolder(startingFolder);
             return 0;
         }
-        printLine(QStringLiteral("quillox-bench: Qt %1, %2 processors, locale %3 (LANG=%4, LC_ALL=%5), platform %6")
+        if (!options.oneLocale) {
+            QStringList sizes;
+            for (const qsizetype n : options.sizes)
+                sizes.append(QString::number(n));
+            return bench::runInEachLocale(options.locales,
+                                          {QStringLiteral("--one-locale"), QStringLiteral("--sizes"), sizes.join(u','),
+                                           QStringLiteral("--runs"), QString::number(options.runs)});
+        }
+        // Qt has set the C library's locale from the environment; where the
+        // system lacks the locale, the C library (and so ls -l) stays in C.
+        const char *const systemLocale = std::setlocale(LC_COLLATE, nullptr);
+        const QString collation = QString::fromLocal8Bit(systemLocale ? systemLocale : "?");
+        printLine(QStringLiteral("quillox-bench: Qt %1, %2 processors, locale %3 (LANG=%4, LC_ALL=%5, the C "
+                                 "library's collation %6), platform %7")
                       .arg(QString::fromLatin1(qVersion()))
                       .arg(bench::processorCount())
                       .arg(QLocale::system().name(), qEnvironmentVariable("LANG"), qEnvironmentVariable("LC_ALL"),
-                           QGuiApplication::platformName()));
+                           collation, QGuiApplication::platformName()));
         // Other work on the machine stretches wall times (the processor-time
         // figures much less): the load is given at the start and the end.
         bench::Results results;

@@ -1,5 +1,6 @@
-# Runs `quillox-bench --quick` and passes only when it ends with exit code 0
-# and its last line is the RESULT line. The figures themselves are not judged.
+# Runs `quillox-bench --quick` (in the users' locale and in C, one run each)
+# and passes only when it ends with exit code 0 and its last line is the
+# RESULT line of both runs. The figures themselves are not judged.
 #   cmake -DBENCH=<path of quillox-bench> -P smoke.cmake
 if(NOT BENCH)
     message(FATAL_ERROR "BENCH is not set")
@@ -12,6 +13,6 @@ if(NOT result STREQUAL "0")
 endif()
 string(STRIP "${output}" output)
 string(REGEX MATCH "[^\n]*$" last_line "${output}")
-if(NOT last_line MATCHES "^RESULT .* paced_cpu_pct=[0-9.]+ status=ok$")
+if(NOT last_line MATCHES "^RESULT locales=zh_CN.UTF-8,C.UTF-8 .* paced_cpu_pct_zh_cn=[0-9.]+ .* paced_cpu_pct_c=[0-9.]+ .*ratio_table1_cpu_to_c_2k_zh_cn=[0-9.]+ status=ok$")
     message(FATAL_ERROR "quillox-bench --quick did not end with its RESULT line; it ended with: ${last_line}")
 endif()

@@ -2,12 +2,18 @@
 // The order of the listing, in the C locale and in a Chinese one.
 #include "platform/files/workerpool.h"
 #include "platform/listing/filelistbox.h"
+#include "platform/text/collationkey.h"
 #include "platform/text/namecollator.h"
 #include "testsupport/fixturefolder.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 class TestNameOrder : public QObject
 {
@@ -19,7 +25,108 @@ private Q_SLOTS:
     void compare();
     void largeListingSameOnEveryThreadCount_data();
     void largeListingSameOnEveryThreadCount();
+    void keysCompareAsTheCollator_data();
+    void keysCompareAsTheCollator();
+    void orderIsTheCollatorsThenTheBytes_data();
+    void orderIsTheCollatorsThenTheBytes();
+    void cjkBlocksHaveNoLetterCase();
 };
+
+namespace {
+
+// Names of every kind a folder of a Chinese user holds: Chinese (by pinyin,
+// one syllable shared, a character read two ways), Latin with accents and
+// letters that fold to two, the same name in several letter cases, digits
+// (full-width ones too), punctuation of both scripts, a character beyond the
+// first plane, a composed and a decomposed accent, and prefixes of longer
+// names that share their first sixteen bytes and more.
+QStringList mixedNames()
+{
+    return {
+        QStringLiteral("阿里.txt"),
+        QStringLiteral("北京.txt"),
+        QStringLiteral("北海.txt"),
+        QStringLiteral("成都.txt"),
+        QStringLiteral("重庆.txt"),
+        QStringLiteral("银行.txt"),
+        QStringLiteral("行走.txt"),
+        QStringLiteral("上海.txt"),
+        QStringLiteral("张三.txt"),
+        QStringLiteral("中国.txt"),
+        QStringLiteral("照片1.jpg"),
+        QStringLiteral("照片10.jpg"),
+        QStringLiteral("照片2.jpg"),
+        QStringLiteral("旅行照片 3.png"),
+        QStringLiteral("旅行照片_3.png"),
+        QStringLiteral("2024年报告.docx"),
+        QStringLiteral("report报告.pdf"),
+        QStringLiteral("报告report.pdf"),
+        QStringLiteral("【标题】.txt"),
+        QStringLiteral("《书名》.txt"),
+        QStringLiteral("！感叹.txt"),
+        QStringLiteral("alpha.txt"),
+        QStringLiteral("Alpha.TXT"),
+        QStringLiteral("ALPHA.txt"),
+        QStringLiteral("Zulu"),
+        QStringLiteral("zz"),
+        QStringLiteral("IMG_0001.JPG"),
+        QStringLiteral("img_0001.jpg"),
+        QStringLiteral("Img_0002.Jpg"),
+        QStringLiteral("résumé.doc"),
+        QStringLiteral("re\u0301sume\u0301.doc"),
+        QStringLiteral("resume.doc"),
+        QStringLiteral("Résumé.doc"),
+        QStringLiteral("straße"),
+        QStringLiteral("strasse"),
+        QStringLiteral("Ærø"),
+        QStringLiteral("a1"),
+        QStringLiteral("a10"),
+        QStringLiteral("a100"),
+        QStringLiteral("a2"),
+        QStringLiteral("1.txt"),
+        QStringLiteral("10.txt"),
+        QStringLiteral("2.txt"),
+        QStringLiteral("\uFF11\uFF10.txt"),
+        QStringLiteral("-dash"),
+        QStringLiteral("_under"),
+        QStringLiteral("(paren).txt"),
+        QStringLiteral("[bracket]"),
+        QStringLiteral("a-b"),
+        QStringLiteral("a_b"),
+        QStringLiteral("a b"),
+        QStringLiteral("a.b"),
+        QStringLiteral("ab"),
+        QStringLiteral(".profile"),
+        QStringLiteral("#hash"),
+        QStringLiteral("~tilde"),
+        QStringLiteral("'quote"),
+        QStringLiteral("中-文"),
+        QStringLiteral("\U0001F600.txt"),
+        QStringLiteral("\U00020000.txt"),
+        QStringLiteral("photo_2024_0001_a.jpg"),
+        QStringLiteral("PHOTO_2024_0001_B.jpg"),
+        QStringLiteral("photo_2024_0001"),
+        QStringLiteral("照片照片照片照片照片照片.jpg"),
+        QStringLiteral("照片照片照片照片照片照片照片.jpg"),
+    };
+}
+
+// The collator the listing's order must agree with.
+QCollator caseIgnoring(const QLocale &locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    collator.setIgnorePunctuation(false);
+    return collator;
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+} // namespace
 
 void TestNameOrder::order_data()
 {
@@ -185,6 +292,113 @@ void TestNameOrder::largeListingSameOnEveryThreadCount()
         const int c = collator.compare(QString::fromUtf8(onOne[i - 1]), QString::fromUtf8(onOne[i]));
         QVERIFY2(c < 0 || (c == 0 && onOne[i - 1] <= onOne[i]),
                  qPrintable(QString::fromUtf8(onOne[i - 1] + " before " + onOne[i])));
+    }
+}
+
+void TestNameOrder::keysCompareAsTheCollator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine's keys and comparison differ in Chinese (HACKING.md)
+    QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China);
+#endif
+    QTest::newRow("Chinese, Taiwan") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+// Every pair of names: their keys, byte by byte, compare as the collator
+// compares the names.
+void TestNameOrder::keysCompareAsTheCollator()
+{
+    QFETCH(QLocale, locale);
+    const QStringList names = mixedNames();
+    const QCollator collator = caseIgnoring(locale);
+    const platform::CollationKeyWriter writer(locale);
+    std::vector<std::vector<unsigned char>> keys;
+    for (const QString &name : names) {
+        keys.emplace_back();
+        writer.append(name, keys.back());
+        QVERIFY2(!keys.back().empty(), qPrintable(name));
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        for (qsizetype j = 0; j < names.size(); ++j) {
+            const std::vector<unsigned char> &a = keys[size_t(i)];
+            const std::vector<unsigned char> &b = keys[size_t(j)];
+            const int bytes = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+            const int byKeys = bytes != 0 ? sign(bytes) : sign(int(a.size()) - int(b.size()));
+            const int byCollator = sign(collator.compare(names[i], names[j]));
+            if (byKeys != byCollator)
+                QFAIL(QStringLiteral("%1 against %2: the keys say %3, the collator %4")
+                          .arg(names[i], names[j])
+                          .arg(byKeys)
+                          .arg(byCollator)
+                          .toUtf8()
+                          .constData());
+        }
+    }
+}
+
+void TestNameOrder::orderIsTheCollatorsThenTheBytes_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("C, one thread") << QLocale::c() << 1;
+#ifndef QUILLOX_TESTS_UNDER_WINE // Wine's keys and comparison differ in Chinese (HACKING.md)
+    QTest::newRow("Chinese, one thread") << QLocale(QLocale::Chinese, QLocale::China) << 1;
+    QTest::newRow("Chinese, three threads") << QLocale(QLocale::Chinese, QLocale::China) << 3;
+#endif
+    QTest::newRow("English, two threads") << QLocale(QLocale::English, QLocale::UnitedStates) << 2;
+}
+
+// The listing's order of the mixed names, many times over so that the
+// workers share it out: the collator's, and names it holds equal (letter case
+// alone, or a composed against a decomposed accent) by their bytes.
+void TestNameOrder::orderIsTheCollatorsThenTheBytes()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, threads);
+    std::vector<platform::ListedName> names;
+    for (int copy = 0; copy < 200; ++copy) {
+        for (const QString &name : mixedNames())
+            names.push_back(platform::ListedName{platform::nativeName(QString::number(copy) + u' ' + name)});
+    }
+    // Reversed, so that the order given is not the order expected.
+    std::reverse(names.begin(), names.end());
+    std::vector<QString> texts;
+    for (const platform::ListedName &name : names)
+        texts.push_back(name.text());
+
+    const platform::NameCollator collator(locale);
+    const platform::WorkerPool workers(threads);
+    const std::vector<qsizetype> order = collator.order(texts, names, workers);
+
+    std::vector<qsizetype> expected(names.size());
+    for (size_t k = 0; k < expected.size(); ++k)
+        expected[k] = qsizetype(k);
+    std::stable_sort(expected.begin(), expected.end(), [&](qsizetype a, qsizetype b) {
+        const int c = collator.compare(texts[size_t(a)], texts[size_t(b)]);
+        return c != 0 ? c < 0 : names[size_t(a)].native < names[size_t(b)].native;
+    });
+    QCOMPARE(order.size(), expected.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (names[size_t(order[k])].native != names[size_t(expected[k])].native)
+            QFAIL(QStringLiteral("place %1: %2, where the collator puts %3")
+                      .arg(k)
+                      .arg(texts[size_t(order[k])], texts[size_t(expected[k])])
+                      .toUtf8()
+                      .constData());
+    }
+}
+
+// The C locale's keys take the characters from U+3000 to U+9FFF as they
+// are, without Qt's case folding: Qt's folding must leave every one of them
+// alone.
+void TestNameOrder::cjkBlocksHaveNoLetterCase()
+{
+    for (char16_t unit = 0x3000; unit < 0xa000; ++unit) {
+        const QString text(QChar{unit});
+        if (text.toCaseFolded() != text)
+            QFAIL(qPrintable(QStringLiteral("U+%1 folds").arg(int(unit), 4, 16)));
     }
 }
 

@@ -1,27 +1,35 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
-#include <QCollator>
-#include <QString>
+#include <QLocale>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
 
 namespace platform {
 
-// The sort key of a text under a collator: two keys compare as the
-// collator compares their texts. On Windows the key is the system's own
-// (LCMapStringEx), compared byte by byte: QCollatorSortKey keeps those bytes
-// in a QString and compares them two at a time as UTF-16 units, which puts
-// the second byte of each pair first and so orders many names wrongly.
-#ifdef Q_OS_WIN
-struct CollationKey
+// Writes the system's sort keys of texts in a locale (not the C locale),
+// letter case ignored, as plain bytes: two keys compare byte by byte as
+// unsigned numbers, a key before the longer keys it begins, as the locale
+// orders their texts (as QCollator with case ignored and neither numeric
+// mode nor ignored punctuation compares them). On Unix the keys are ICU's,
+// on Windows LCMapStringEx's. One writer is used on one thread at a time;
+// a copy is a writer of its own.
+class CollationKeyWriter
 {
-    QByteArray bytes;
-    int compare(const CollationKey &other) const { return bytes.compare(other.bytes); }
-};
-#else
-using CollationKey = QCollatorSortKey;
-#endif
+public:
+    explicit CollationKeyWriter(const QLocale &locale);
+    CollationKeyWriter(const CollationKeyWriter &other);
+    CollationKeyWriter &operator=(const CollationKeyWriter &) = delete;
+    ~CollationKeyWriter();
 
-CollationKey collationKey(const QCollator &collator, const QString &text);
+    // Appends the key of `text` to `block`, after what it already holds.
+    void append(QStringView text, std::vector<unsigned char> &block) const;
+
+private:
+    struct System;
+    std::unique_ptr<System> m_system;
+};
 
 } // namespace platform

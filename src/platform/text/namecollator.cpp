@@ -4,9 +4,11 @@
 #include "platform/files/workerpool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 
 namespace platform {
 
@@ -94,80 +96,143 @@ void forEachPlace(const std::vector<qsizetype> &starts, qsizetype begin, qsizety
     }
 }
 
-// A folded key's first eight UTF-16 units, four to a number, the first in
-// the highest bits: the numbers compare as the units do, and a key that ends
-// earlier has zeros there, which come first, as a shorter key does. Most
-// comparisons end in them, without reaching for the key itself.
-constexpr qsizetype prefixUnits = 8;
+// A key's first sixteen bytes, eight to a number, the first in the highest
+// bits: the numbers compare as the bytes do, and a key that ends earlier has
+// zeros there, which come first, as a shorter key does. Most comparisons end
+// in them, without reaching for the key itself.
+constexpr quint32 prefixBytes = 16;
 
-quint64 prefixOf(const char16_t *key, qsizetype length, qsizetype from)
+quint64 prefixOf(const unsigned char *key, quint32 length, quint32 from)
 {
     quint64 prefix = 0;
-    for (qsizetype k = from; k < from + 4; ++k)
-        prefix = (prefix << 16) | (k < length ? key[k] : 0u);
+    for (quint32 k = from; k < from + 8; ++k)
+        prefix = (prefix << 8) | (k < length ? key[k] : 0u);
     return prefix;
 }
 
-// Kept small, as there is one for each name while they are sorted: no file
-// name is anywhere near 4 GiB units long, and no folder holds that many.
-struct FoldedItem
+// Kept small, as there is one for each name while they are sorted: no key is
+// anywhere near 4 GiB long, and no folder holds that many names.
+struct KeyItem
 {
     quint64 first = 0;
     quint64 second = 0;
-    const char16_t *rest = nullptr; // the key past its prefix
-    quint32 restLength = 0;
+    const unsigned char *rest = nullptr; // the key past its prefix
+    quint32 length = 0;                  // of the whole key
     quint32 place = 0;
 };
 
-struct CollatedItem
+// Compares two keys byte by byte, a key before the longer ones it begins.
+int compareKeys(const KeyItem &a, const KeyItem &b)
 {
-    const CollationKey *key = nullptr;
-    qsizetype place = 0;
-};
+    if (a.first != b.first)
+        return a.first < b.first ? -1 : 1;
+    if (a.second != b.second)
+        return a.second < b.second ? -1 : 1;
+    const quint32 restA = a.length > prefixBytes ? a.length - prefixBytes : 0;
+    const quint32 restB = b.length > prefixBytes ? b.length - prefixBytes : 0;
+    const quint32 common = std::min(restA, restB);
+    if (common > 0) {
+        if (const int c = std::memcmp(a.rest, b.rest, common); c != 0)
+            return c;
+    }
+    return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+}
+
+// Writes a UTF-16 unit as UTF-8 writes the character of that number (a
+// surrogate alone in three bytes): units so written compare byte by byte as
+// the units do, and none is the start of another.
+unsigned char *writeUnit(char16_t unit, unsigned char *out)
+{
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xc0 | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3f));
+    } else {
+        *out++ = static_cast<unsigned char>(0xe0 | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3f));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3f));
+    }
+    return out;
+}
+
+// Whether a unit is a character of the CJK blocks from U+3000 to U+9FFF
+// (punctuation, kana, ideographs, ...), which have no letter case.
+bool isCaseless(char16_t unit)
+{
+    return unit >= 0x3000 && unit < 0xa000;
+}
+
+// The C locale's key: the case-folded text's UTF-16 units, each written by
+// writeUnit, so that a name in ASCII takes a byte a character. A name of
+// ASCII and CJK characters is folded here (only A to Z fold, to a to z); any
+// other by Qt.
+void appendFolded(QString &&text, std::vector<unsigned char> &block)
+{
+    const size_t at = block.size();
+    block.resize(at + 3 * size_t(text.size()));
+    unsigned char *out = block.data() + at;
+    bool foldedHere = true;
+    for (const QChar character : std::as_const(text)) {
+        const char16_t unit = character.unicode();
+        if (unit >= u'A' && unit <= u'Z') {
+            *out++ = static_cast<unsigned char>(unit + 0x20);
+        } else if (unit < 0x80 || isCaseless(unit)) {
+            out = writeUnit(unit, out);
+        } else {
+            foldedHere = false;
+            break;
+        }
+    }
+    if (!foldedHere) {
+        const QString folded = std::move(text).toCaseFolded();
+        block.resize(at + 3 * size_t(folded.size()));
+        out = block.data() + at;
+        for (const QChar character : folded)
+            out = writeUnit(character.unicode(), out);
+    }
+    block.resize(size_t(out - block.data()));
+}
 
 } // namespace
 
-NameKeys::NameKeys(const QLocale &locale)
-    : m_collator(collatorFor(locale))
+NameKeys::NameKeys(std::unique_ptr<CollationKeyWriter> writer)
+    : m_writer(std::move(writer))
 {
 }
 
 void NameKeys::add(QString &&text)
 {
-    if (m_collator) {
-        m_collated.push_back(collationKey(*m_collator, text));
-        return;
-    }
-    const QString folded = std::move(text).toCaseFolded();
-    m_folded.insert(m_folded.end(), folded.utf16(), folded.utf16() + folded.size());
-    m_ends.push_back(qsizetype(m_folded.size()));
+    if (m_writer)
+        m_writer->append(text, m_block);
+    else
+        appendFolded(std::move(text), m_block);
+    if (m_block.size() > std::numeric_limits<quint32>::max())
+        throw std::length_error("sort keys beyond 4 GiB in one run");
+    m_ends.push_back(quint32(m_block.size()));
 }
 
 void NameKeys::reserve(qsizetype names)
 {
-    if (m_collator)
-        m_collated.reserve(size_t(names));
-    else
-        m_ends.reserve(size_t(names));
+    m_ends.reserve(size_t(names));
 }
 
 void NameKeys::shrink()
 {
-    // The folded texts alone: a collator's keys are handles, which would
-    // each be copied.
-    m_folded.shrink_to_fit();
+    m_block.shrink_to_fit();
     m_ends.shrink_to_fit();
-}
-
-qsizetype NameKeys::size() const
-{
-    return qsizetype(m_collator ? m_collated.size() : m_ends.size());
 }
 
 NameCollator::NameCollator(const QLocale &locale)
     : m_locale(locale)
     , m_collator(collatorFor(locale))
+    , m_writer(m_collator ? std::make_unique<CollationKeyWriter>(locale) : nullptr)
 {
+}
+
+NameKeys NameCollator::newKeys() const
+{
+    return NameKeys(m_writer ? std::make_unique<CollationKeyWriter>(*m_writer) : nullptr);
 }
 
 int NameCollator::compare(const QString &a, const QString &b) const
@@ -183,49 +248,30 @@ std::vector<qsizetype> NameCollator::order(std::vector<NameKeys> runs, const Nat
     const std::vector<qsizetype> starts = runStarts(runs);
     const qsizetype count = starts.back();
     Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-    std::vector<qsizetype> places;
-    auto sortAndPlace = [&](auto &items, const auto &keyLess) {
-        sortInParts(
-            items,
-            [&keyLess, &nativeAt](const auto &a, const auto &b) {
-                const int c = keyLess(a, b);
-                return c != 0 ? c < 0 : nativeAt(a.place) < nativeAt(b.place);
-            },
-            workers);
-        // The keys go before the places come, so that a large listing
-        // never holds both.
-        std::vector<NameKeys>().swap(runs);
-        places.resize(items.size());
-        for (size_t k = 0; k < items.size(); ++k)
-            places[k] = items[k].place;
-    };
-    if (m_collator) {
-        std::vector<CollatedItem> items(static_cast<size_t>(count));
-        forEachPlace(starts, 0, count, [&](size_t run, qsizetype position, qsizetype place) {
-            items[size_t(place)] = CollatedItem{&runs[run].m_collated[size_t(position)], place};
+    std::vector<KeyItem> items(static_cast<size_t>(count));
+    workers.forEachSlice(count, namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
+        forEachPlace(starts, begin, end, [&](size_t run, qsizetype position, qsizetype place) {
+            const NameKeys &keys = runs[run];
+            const quint32 from = position == 0 ? 0 : keys.m_ends[size_t(position) - 1];
+            const quint32 length = keys.m_ends[size_t(position)] - from;
+            const unsigned char *const key = keys.m_block.data() + from;
+            items[size_t(place)] = KeyItem{prefixOf(key, length, 0), prefixOf(key, length, 8),
+                                           key + std::min(length, prefixBytes), length, quint32(place)};
         });
-        sortAndPlace(items, [](const CollatedItem &a, const CollatedItem &b) { return a.key->compare(*b.key); });
-    } else {
-        std::vector<FoldedItem> items(static_cast<size_t>(count));
-        workers.forEachSlice(count, namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
-            forEachPlace(starts, begin, end, [&](size_t run, qsizetype position, qsizetype place) {
-                const NameKeys &keys = runs[run];
-                const qsizetype from = position == 0 ? 0 : keys.m_ends[size_t(position) - 1];
-                const qsizetype length = keys.m_ends[size_t(position)] - from;
-                const char16_t *const key = keys.m_folded.data() + from;
-                const qsizetype restFrom = std::min(length, prefixUnits);
-                items[size_t(place)] = FoldedItem{prefixOf(key, length, 0), prefixOf(key, length, 4), key + restFrom,
-                                                  quint32(length - restFrom), quint32(place)};
-            });
-        });
-        sortAndPlace(items, [](const FoldedItem &a, const FoldedItem &b) {
-            if (a.first != b.first)
-                return a.first < b.first ? -1 : 1;
-            if (a.second != b.second)
-                return a.second < b.second ? -1 : 1;
-            return QStringView(a.rest, a.restLength).compare(QStringView(b.rest, b.restLength));
-        });
-    }
+    });
+    sortInParts(
+        items,
+        [&nativeAt](const KeyItem &a, const KeyItem &b) {
+            const int c = compareKeys(a, b);
+            return c != 0 ? c < 0 : nativeAt(a.place) < nativeAt(b.place);
+        },
+        workers);
+    // The keys go before the places come, so that a large listing never
+    // holds both.
+    std::vector<NameKeys>().swap(runs);
+    std::vector<qsizetype> places(items.size());
+    for (size_t k = 0; k < items.size(); ++k)
+        places[k] = items[k].place;
     return places;
 }
 

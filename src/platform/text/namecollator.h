@@ -21,7 +21,10 @@ class NameCollator;
 
 // The sort keys of a run of names, in the order they are added; made on one
 // thread (each thread makes a run of its own), ordered with others by
-// NameCollator::order.
+// NameCollator::order. The keys are bytes, written one after another into
+// one block: in the C locale the case-folded text's UTF-16 units, each in
+// the bytes UTF-8 would give a character of that number; in any other the
+// system's collation key.
 class NameKeys
 {
 public:
@@ -31,19 +34,15 @@ public:
     void reserve(qsizetype names);
     // Gives back the room kept for more keys.
     void shrink();
-    qsizetype size() const;
+    qsizetype size() const { return qsizetype(m_ends.size()); }
 
 private:
     friend class NameCollator;
-    explicit NameKeys(const QLocale &locale);
+    explicit NameKeys(std::unique_ptr<CollationKeyWriter> writer);
 
-    std::unique_ptr<QCollator> m_collator; // none for the C locale
-    // The C locale: the texts case-folded, one after another, and where
-    // each ends.
-    std::vector<char16_t> m_folded;
-    std::vector<qsizetype> m_ends;
-    // Any other locale: the collator's keys.
-    std::vector<CollationKey> m_collated;
+    std::unique_ptr<CollationKeyWriter> m_writer; // none for the C locale
+    std::vector<unsigned char> m_block;
+    std::vector<quint32> m_ends; // where each key ends in the block
 };
 
 // Orders file names as the user's locale sorts text, letter case ignored and
@@ -57,7 +56,7 @@ public:
     int compare(const QString &a, const QString &b) const;
 
     // An empty run of keys, for one thread to fill.
-    NameKeys newKeys() const { return NameKeys(m_locale); }
+    NameKeys newKeys() const;
 
     // The bytes of the name at a place of the runs handed to order: the
     // runs' names one after another, from 0.
@@ -77,7 +76,8 @@ public:
 
 private:
     QLocale m_locale;
-    std::unique_ptr<QCollator> m_collator; // null for the C locale
+    std::unique_ptr<QCollator> m_collator;        // null for the C locale
+    std::unique_ptr<CollationKeyWriter> m_writer; // likewise
 };
 
 } // namespace platform
