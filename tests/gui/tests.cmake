@@ -10,8 +10,12 @@ quillox_add_test(tst_designplaces SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_designpl
 # Windows' own, which only its own platform reaches: under Wine each run
 # gets an X server and a Wine prefix of its own, whose locale is the host's.
 set(textfits_screen ${CMAKE_CURRENT_LIST_DIR}/screen-1920x1080.json)
-quillox_add_test(tst_textfits SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_textfits.cpp GUI
-    ENVIRONMENT QT_QPA_PLATFORM=offscreen:configfile=${textfits_screen})
+if(WIN32)
+    set(textfits_platform QT_QPA_PLATFORM=windows)
+else()
+    set(textfits_platform QT_QPA_PLATFORM=offscreen:configfile=${textfits_screen})
+endif()
+quillox_add_test(tst_textfits SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_textfits.cpp GUI ENVIRONMENT ${textfits_platform})
 foreach(locale IN ITEMS C.UTF-8 zh_CN.UTF-8)
     foreach(scale IN ITEMS 1 2)
         string(REPLACE ".UTF-8" "" name tst_textfits_${locale}_x${scale})
@@ -22,20 +26,17 @@ foreach(locale IN ITEMS C.UTF-8 zh_CN.UTF-8)
                         -- /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-session.sh ${CMAKE_BINARY_DIR}/wine-run.sh
                         $<TARGET_FILE:tst_textfits>)
         elseif(WIN32)
-            # Windows' locale is the system's: one run for each scale.
-            if(locale STREQUAL "C.UTF-8")
-                quillox_add_test_run(tst_textfits_x${scale}_windows tst_textfits
-                    ENVIRONMENT QT_QPA_PLATFORM=windows QT_SCALE_FACTOR=${scale})
+            # Windows' locale is the system's: a second run for scale 2.
+            if(name STREQUAL "tst_textfits_C_x2")
+                quillox_add_test_run(tst_textfits_x2 tst_textfits ENVIRONMENT ${textfits_platform} QT_SCALE_FACTOR=2)
             endif()
         elseif(NOT name STREQUAL "tst_textfits_C_x1") # that one is the plain run above
-            quillox_add_test_run(${name} tst_textfits ENVIRONMENT
-                QT_QPA_PLATFORM=offscreen:configfile=${textfits_screen} LANG=${locale} LC_ALL=${locale}
-                QT_SCALE_FACTOR=${scale})
+            quillox_add_test_run(${name} tst_textfits
+                ENVIRONMENT ${textfits_platform} LANG=${locale} LC_ALL=${locale} QT_SCALE_FACTOR=${scale})
         endif()
     endforeach()
 endforeach()
-if(WIN32)
-    # The plain run measures with no fonts: the offscreen platform of
-    # Windows has none.
+if(QUILLOX_TESTS_UNDER_WINE)
+    # Wine's windows need an X server: the four runs above take its place.
     set_tests_properties(tst_textfits PROPERTIES DISABLED ON)
 endif()

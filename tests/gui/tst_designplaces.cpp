@@ -42,18 +42,18 @@ void TestDesignPlaces::growsOnlyWhatTheTextNeedsAndMovesWhatItReaches()
     QVERIFY(line > 10);
 
     platform::DesignPlaces places;
-    places.add(grows, QRect(10, 10, 150, 10));
-    places.add(below, QRect(10, 25, 150, line));       // 5 below it in the design
-    places.add(beside, QRect(200, 22, 150, line));     // overlaps no grown control
-    places.add(farBelow, QRect(10, 400, 150, line));   // out of reach
-    places.add(fits, QRect(200, 300, 150, line + 10)); // already roomy
-    const QSize growth = places.place(QSize(400, 500));
+    places.add(grows, QRect(10, 10, 250, 10));
+    places.add(below, QRect(10, 25, 250, line));       // 5 below it in the design
+    places.add(beside, QRect(300, 22, 250, line));     // overlaps no grown control
+    places.add(farBelow, QRect(10, 400, 250, line));   // out of reach
+    places.add(fits, QRect(300, 300, 250, line + 10)); // already roomy
+    const QSize growth = places.place(QSize(600, 500));
 
-    QCOMPARE(grows->geometry(), QRect(10, 10, 150, line));
-    QCOMPARE(below->geometry(), QRect(10, 10 + line + 5, 150, line));
-    QCOMPARE(beside->geometry(), QRect(200, 22, 150, line));
-    QCOMPARE(farBelow->geometry(), QRect(10, 400, 150, line));
-    QCOMPARE(fits->geometry(), QRect(200, 300, 150, line + 10));
+    QCOMPARE(grows->geometry(), QRect(10, 10, 250, line));
+    QCOMPARE(below->geometry(), QRect(10, 10 + line + 5, 250, line));
+    QCOMPARE(beside->geometry(), QRect(300, 22, 250, line));
+    QCOMPARE(farBelow->geometry(), QRect(10, 400, 250, line));
+    QCOMPARE(fits->geometry(), QRect(300, 300, 250, line + 10));
     QCOMPARE(growth, QSize(0, 0));
 }
 
