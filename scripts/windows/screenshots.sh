@@ -2,7 +2,7 @@
 # quillox.exe under Wine on Xvfb, as a user on Chinese Windows sees it: a
 # Wine prefix of its own in the zh_CN locale, a folder of photos with
 # Chinese names on drive C:, a batch rename of all of them with the base
-# text 杭州_ and the start number 1. Pictures of the run go to
+# text 杭州_ and the start number 1, then the about box. Pictures go to
 # docs/screenshots/ (or the folder given); the script fails when the files
 # do not end up with their new names.
 #
@@ -85,4 +85,9 @@ settle
 xdotool key Return
 settle
 shot windows-renamed.png
+# The about box, from the tool bar's 帮助 button; Enter closes it.
+xdotool mousemove 179 75 click 1
+settle
+shot windows-about-box.png
+xdotool key Return
 ls "$photos"

@@ -41,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeControls();
+
     bool m_placed = false;
     bool m_focusOnShow = false;
 };

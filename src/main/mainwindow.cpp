@@ -15,6 +15,7 @@
 #include "platform/controls/messagebox.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/reportview.h"
+#include "platform/controls/textroom.h"
 #include "platform/controls/windowgeometry.h"
 #include "platform/files/filesystem.h"
 #include "renamethem/renamedialog.h"
@@ -99,7 +100,6 @@ void TForm1::buildToolBar()
     ToolBar1->setAccessibleName(QStringLiteral("工具栏"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolBar1->setFixedHeight(49);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -108,12 +108,12 @@ void TForm1::buildToolBar()
     // The buttons stand on a strip of the bar's height at the places of the
     // design: a tool bar lays out what it is given with margins and spaces
     // of its style's, and makes tool buttons flat; the design has raised
-    // buttons after a 24-pixel lead-in, 8 pixels apart.
+    // buttons after a 24-pixel lead-in, 8 pixels apart. Where a caption
+    // needs more room than the design's 31 x 36 (the taller lines of a
+    // Chinese font), every button grows alike and the bar with them.
     auto *strip = new QWidget(ToolBar1);
     strip->setObjectName(QStringLiteral("ToolStrip"));
-    strip->setFixedSize(24 + 3 * 31 + 2 * 8, 49);
-    const int top = (strip->height() - 36) / 2;
-    auto makeButton = [strip, top](const char *name, const QString &caption, Picture image, int left) {
+    auto makeButton = [strip](const char *name, const QString &caption, Picture image) {
         auto *button = new QToolButton(strip);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
@@ -121,13 +121,24 @@ void TForm1::buildToolBar()
         button->setIconSize(QSize(16, 16));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(false);
-        button->setGeometry(left, top, 31, 36);
+        button->resize(31, 36);
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    ToolButton4 = makeButton("ToolButton4", QStringLiteral("改名"), Picture::ToolRename, 24);
-    ToolButton6 = makeButton("ToolButton6", QStringLiteral("帮助"), Picture::ToolHelp, 24 + 31 + 8);
-    ToolButton8 = makeButton("ToolButton8", QStringLiteral("退出"), Picture::ToolExit, 24 + 2 * (31 + 8));
+    ToolButton4 = makeButton("ToolButton4", QStringLiteral("改名"), Picture::ToolRename);
+    ToolButton6 = makeButton("ToolButton6", QStringLiteral("帮助"), Picture::ToolHelp);
+    ToolButton8 = makeButton("ToolButton8", QStringLiteral("退出"), Picture::ToolExit);
+    QSize buttonSize(31, 36);
+    for (QToolButton *button : {ToolButton4, ToolButton6, ToolButton8})
+        buttonSize = buttonSize.expandedTo(QSize(31, 36) + platform::textShortfall(button));
+    const int barHeight = std::max(49, buttonSize.height() + 4);
+    int left = 24;
+    for (QToolButton *button : {ToolButton4, ToolButton6, ToolButton8}) {
+        button->setGeometry(left, (barHeight - buttonSize.height()) / 2, buttonSize.width(), buttonSize.height());
+        left += buttonSize.width() + 8;
+    }
+    strip->setFixedSize(left - 8, barHeight);
+    ToolBar1->setFixedHeight(barHeight);
     ToolBar1->addWidget(strip);
     ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setSpacing(0);
@@ -190,7 +201,6 @@ void TForm1::buildNavigationPane()
     // A combo box is known by its entry; what it is for goes with it.
     DriveComboBox1->setAccessibleName(QStringLiteral("驱动器"));
     DriveComboBox1->setAccessibleDescription(QStringLiteral("驱动器"));
-    DriveComboBox1->setGeometry(0, 8, 153, 19);
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Removable, picture(Picture::DriveRemovable));
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Fixed, picture(Picture::DriveFixed));
     DriveComboBox1->setKindIcon(platform::DriveComboBox::Kind::Network, picture(Picture::DriveNetwork));
@@ -218,7 +228,12 @@ void TForm1::buildNavigationPane()
     Splitter2->setCollapsible(1, false);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({33, 400});
+    // The drive box grows where its font or its pictures need more than
+    // the design's 19 pixels, and the strip with it.
+    platform::DesignPlaces inDriveStrip;
+    inDriveStrip.add(DriveComboBox1, QRect(0, 8, 153, 19));
+    const int driveStripHeight = 33 + inDriveStrip.place(QSize(161, 33), Panel3->frameWidth()).height();
+    Splitter2->setSizes({driveStripHeight, 400});
 
     platform::connectGuarded(DirectoryListBox1, &platform::DirectoryListBox::changed, this,
                              [this] { DirectoryListBox1Change(); });
@@ -234,16 +249,13 @@ void TForm1::buildFilePane()
 
     Panel5 = new platform::Panel(Panel2);
     Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setFixedHeight(32);
     layout->addWidget(Panel5);
 
     Label1 = new QLabel(QStringLiteral("过滤格式"), Panel5);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(40, 8, 73, 13);
 
     ComboBox1 = new platform::FilterComboBox(Panel5);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(104, 8, 105, 21);
     ComboBox1->setItems({QStringLiteral("*.*"), QStringLiteral("*.jpg"), QStringLiteral("*.exe"),
                          QStringLiteral("*.txt"), QStringLiteral("*.htm"), QStringLiteral("*.html")});
     platform::setImeName(ComboBox1, designInputMethod());
@@ -253,8 +265,15 @@ void TForm1::buildFilePane()
 
     BitBtn1 = new QPushButton(QStringLiteral("刷新"), Panel5);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(232, 8, 49, 17);
     BitBtn1->setAutoDefault(false);
+
+    // Where the font needs taller lines than the design's, the label, the
+    // field and the button grow, and the filter strip with them.
+    platform::DesignPlaces inFilterStrip;
+    inFilterStrip.add(Label1, QRect(40, 8, 73, 13));
+    inFilterStrip.add(ComboBox1, QRect(104, 8, 105, 21));
+    inFilterStrip.add(BitBtn1, QRect(232, 8, 49, 17));
+    Panel5->setFixedHeight(32 + inFilterStrip.place(QSize(478, 32), Panel5->frameWidth()).height());
 
     Panel6 = new platform::Panel(Panel2);
     Panel6->setObjectName(QStringLiteral("Panel6"));

@@ -12,6 +12,7 @@
 #include "platform/controls/messagebox.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/reportview.h"
+#include "platform/controls/textroom.h"
 #include "platform/controls/updown.h"
 #include "platform/files/lockedfile.h"
 #include "platform/files/nativename.h"
@@ -79,14 +80,26 @@ TForm2::TForm2(QList<QByteArray> &renameList, QWidget *parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("文件批量改名"));
     setFont(designFont());
-    setFixedSize(555, 459);
     move(191, 34);
     setModal(true);
 
     buildFields();
     buildList();
-    BitBtn1 = pictureButton(this, "BitBtn1", QStringLiteral("  应用"), Picture::Apply, QRect(280, 424, 81, 25));
-    BitBtn2 = pictureButton(this, "BitBtn2", QStringLiteral("  退出"), Picture::Close, QRect(400, 424, 73, 25));
+    const QRect applyPlace(280, 424, 81, 25);
+    const QRect exitPlace(400, 424, 73, 25);
+    BitBtn1 = pictureButton(this, "BitBtn1", QStringLiteral("  应用"), Picture::Apply, applyPlace);
+    BitBtn2 = pictureButton(this, "BitBtn2", QStringLiteral("  退出"), Picture::Close, exitPlace);
+
+    // The design's places, and below a panel that has grown for its texts
+    // (buildFields) the rest moves down, the dialog growing with it.
+    const QRect fieldsPlace(24, 8, 521, 113);
+    const QSize dialogSize(555, 459);
+    platform::DesignPlaces inDialog;
+    inDialog.add(Panel1, fieldsPlace, Panel1->size() - fieldsPlace.size());
+    inDialog.add(Panel2, QRect(24, 128, 521, 289));
+    inDialog.add(BitBtn1, applyPlace);
+    inDialog.add(BitBtn2, exitPlace);
+    setFixedSize(dialogSize + inDialog.place(dialogSize));
 
     setTabOrder(ComboBox1, Edit1);
     setTabOrder(Edit1, ListView1);
@@ -142,6 +155,18 @@ void TForm2::buildFields()
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = fixedLabel(QStringLiteral("开始于"), Panel1, QRect(56, 72, 44, 13), Edit1);
     Label3->setObjectName(QStringLiteral("Label3"));
+
+    // Where the font needs taller lines than the design's, the labels and
+    // fields grow, and the panel with them if they reach its edge; the spin
+    // control stays at the right edge of its field, as high as it.
+    platform::DesignPlaces inPanel;
+    inPanel.add(Label2, Label2->geometry());
+    inPanel.add(ComboBox1, ComboBox1->geometry());
+    inPanel.add(Label3, Label3->geometry());
+    inPanel.add(Edit1, Edit1->geometry());
+    const QSize growth = inPanel.place(Panel1->size(), Panel1->frameWidth());
+    Panel1->resize(Panel1->size() + growth);
+    UpDown1->setGeometry(Edit1->x() + Edit1->width(), Edit1->y(), UpDown1->width(), Edit1->height());
 }
 
 void TForm2::buildList()

@@ -26,6 +26,8 @@ import pyatspi  # noqa: E402
 # How long any one thing may take to show. Generous: CI runs the suite next
 # to other tests on two cores.
 TIMEOUT = float(os.environ.get("QUILLOX_E2E_TIMEOUT", "30"))
+# The locale Quillox runs in: C.UTF-8, or the users' zh_CN.UTF-8.
+LOCALE = os.environ.get("QUILLOX_E2E_LOCALE", "C.UTF-8")
 POLL_INTERVAL = 0.05
 
 MAIN_TITLE = "Quillox  V 1.0版  Tamsor 设计"
@@ -394,8 +396,9 @@ class Quillox:
         env.update({
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
+            # The suite runs in C.UTF-8 and again in the users' locale.
+            "LANG": LOCALE,
+            "LC_ALL": LOCALE,
             "TZ": "Europe/Berlin",
             "QT_LOGGING_RULES": "qt.qpa.*=false;qt.accessibility.atspi=false",
         })

@@ -2,7 +2,7 @@
 photos and notes, the rename dialog in the middle of a run, and the about
 box. Run it inside session.py (scripts/screenshots.sh does):
 
-    screenshots.py --out FOLDER [--scale 2]
+    screenshots.py --out FOLDER [--scale 2] [--locale zh_CN.UTF-8]
 
 Each picture is the window with its frame, as the window manager draws it.
 """
@@ -102,15 +102,18 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
     parser.add_argument("--scale", default="1")
+    parser.add_argument("--locale", default="C.UTF-8")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    suffix = "" if args.scale == "1" else f"-x{args.scale}"
+    suffix = "" if args.locale == "C.UTF-8" else "-" + args.locale.split(".")[0]
+    suffix += "" if args.scale == "1" else f"-x{args.scale}"
 
     def out(name):
         return os.path.join(args.out, f"{name}{suffix}.png")
 
     parent, folder = make_real_folder()
-    quillox = Quillox(folder, environment={"QT_SCALE_FACTOR": args.scale, "TZ": "Asia/Shanghai"})
+    quillox = Quillox(folder, environment={"QT_SCALE_FACTOR": args.scale, "TZ": "Asia/Shanghai",
+                                           "LANG": args.locale, "LC_ALL": args.locale})
     try:
         quillox.start()
         main = quillox.main

@@ -7,7 +7,7 @@ import os
 import unittest
 
 from quillox_atspi import (
-    RENAME_TITLE, Key, QuilloxCase, alert_text, click, children, editable_text, files_in, find,
+    LOCALE, RENAME_TITLE, Key, QuilloxCase, alert_text, click, children, editable_text, files_in, find,
     is_focused, is_gone, is_showing, key, labelled_field, menu_item, press, pyatspi, replace_text,
     select_rows, selected_rows, table_rows, tool_button, wait_active, wait_for,
 )
@@ -124,7 +124,12 @@ class BatchRenameTest(QuilloxCase):
         self.assertEqual(files_in(self.folder), renamed)
         sizes = {name: os.path.getsize(os.path.join(self.folder, name)) for name in renamed}
         self.assertEqual(sizes, {"d.png": 4444, "keep.txt": 5, "照片_9.txt": 1, "照片_10.txt": 333, "照片_11.jpg": 22})
-        self.wait_names(["d.png", "keep.txt", "照片_10.txt", "照片_11.jpg", "照片_9.txt"])
+        # In list order: the Chinese locale sorts Han characters before
+        # Latin letters.
+        if LOCALE.startswith("zh_CN"):
+            self.wait_names(["照片_10.txt", "照片_11.jpg", "照片_9.txt", "d.png", "keep.txt"])
+        else:
+            self.wait_names(["d.png", "keep.txt", "照片_10.txt", "照片_11.jpg", "照片_9.txt"])
         self.assertEqual(selected_rows(self.file_list), [])
         self.shot("main-after-rename")
 

@@ -283,7 +283,10 @@ void TestMainWindow::dateColumnTakesTheWidthLeft()
     QTRY_COMPARE(m_form1->size(), size);
     m_form1->layout()->activate(); // the list takes its new size now
     QTRY_COMPARE(list->verticalScrollBar()->isVisible(), files > 0);
-    QTRY_COMPARE(list->columnWidth(FileTableModel::Date), qMax(0, list->viewport()->width() - 420));
+    // What is left, but never so little that the header's text is cut.
+    const int headerText = list->horizontalHeader()->sectionSizeHint(FileTableModel::Date);
+    QVERIFY(headerText > 0);
+    QTRY_COMPARE(list->columnWidth(FileTableModel::Date), qMax(headerText, list->viewport()->width() - 420));
     QCOMPARE(list->columnWidth(FileTableModel::Name), 230);
     QCOMPARE(list->columnWidth(FileTableModel::Type), 90);
     QCOMPARE(list->columnWidth(FileTableModel::Size), 100);

@@ -22,31 +22,39 @@ void setMessageHandler(MessageHandler newHandler)
     handler() = std::move(newHandler);
 }
 
-MessageResult showMessage(const MessageRequest &request)
+BuiltMessageBox makeMessageBox(const MessageRequest &request)
 {
-    if (handler())
-        return handler()(request);
-
+    BuiltMessageBox made;
     const QMessageBox::Icon icon = request.icon == MessageIcon::Stop ? QMessageBox::Critical
         : request.icon == MessageIcon::Warning                       ? QMessageBox::Warning
                                                                      : QMessageBox::Information;
-    QMessageBox box(icon, request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    made.box = std::make_unique<QMessageBox>(icon, request.title, request.text, QMessageBox::NoButton,
+                                             QApplication::activeWindow());
+    QMessageBox &box = *made.box;
     box.setWindowModality(Qt::ApplicationModal);
-    QPushButton *yes = nullptr;
     if (request.buttons == MessageButtons::YesNo) {
-        yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        made.yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(made.yes);
         box.setEscapeButton(no);
     } else {
         QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
     }
-    box.exec();
+    return made;
+}
+
+MessageResult showMessage(const MessageRequest &request)
+{
+    if (handler())
+        return handler()(request);
+
+    const BuiltMessageBox made = makeMessageBox(request);
+    made.box->exec();
     if (request.buttons == MessageButtons::Ok)
         return MessageResult::Ok;
-    return box.clickedButton() == yes ? MessageResult::Yes : MessageResult::No;
+    return made.box->clickedButton() == made.yes ? MessageResult::Yes : MessageResult::No;
 }
 
 } // namespace platform

@@ -58,7 +58,9 @@ void ReportView::fitFillColumn()
         if (int(i) != m_fillColumn)
             others += m_widths[i];
     }
-    setColumnWidth(m_fillColumn, std::max(0, viewport()->width() - others));
+    // Never so narrow that its header's text is cut.
+    setColumnWidth(m_fillColumn,
+                   std::max(viewport()->width() - others, horizontalHeader()->sectionSizeHint(m_fillColumn)));
 }
 
 QModelIndex ReportView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

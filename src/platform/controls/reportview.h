@@ -16,7 +16,8 @@ struct ReportColumn
 // A list in report style: a header row, grid lines, whole rows selected, no
 // editing in place, header clicks ignored, and selected rows highlighted only
 // while the list has the keyboard focus. One column may fill the width that
-// the others leave, recomputed whenever the list changes size.
+// the others leave, recomputed whenever the list changes size, and never
+// narrower than its header's text.
 class ReportView : public QTableView
 {
     Q_OBJECT

@@ -4,7 +4,10 @@
 #include <QEvent>
 #include <QMargins>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -66,8 +69,21 @@ private:
 
 } // namespace
 
-void setOuterGeometry(QWidget *window, const QRect &outer)
+QRect withinScreen(const QWidget *window, const QRect &outer)
 {
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return outer;
+    const QRect area = screen->availableGeometry();
+    QRect fitted(outer.topLeft(), outer.size().boundedTo(area.size()));
+    fitted.moveLeft(std::max(area.left(), std::min(fitted.left(), area.left() + area.width() - fitted.width())));
+    fitted.moveTop(std::max(area.top(), std::min(fitted.top(), area.top() + area.height() - fitted.height())));
+    return fitted;
+}
+
+void setOuterGeometry(QWidget *window, const QRect &design)
+{
+    const QRect outer = withinScreen(window, design);
     window->resize(outer.size());
     window->move(outer.topLeft());
     new OuterGeometryKeeper(window, outer);
