@@ -3,7 +3,6 @@
 
 #include "volumes.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,20 +18,6 @@
 
 namespace platform {
 namespace {
-
-QByteArray readMountTable()
-{
-    QByteArray data;
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return data;
-    char buffer[8192];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-        data.append(buffer, qsizetype(got));
-    ::close(fd);
-    return data;
-}
 
 // The file system's UUID (FAT's and exFAT's volume serial number, written
 // as "1234-ABCD") as the device tells it: from the system's cache of
@@ -71,7 +56,7 @@ QByteArray volumeIdentity(const HeldFolder &folder)
         return {};
     const quint32 major = ::major(st.st_dev);
     const quint32 minor = ::minor(st.st_dev);
-    for (const MountEntry &mount : parseMountTable(readMountTable())) {
+    for (const MountEntry &mount : mountTable()) {
         if (mount.major != major || mount.minor != minor)
             continue;
         if (mount.source.startsWith("/dev/")) {

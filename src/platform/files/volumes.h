@@ -44,6 +44,8 @@ struct MountEntry
 // paths ("\040" for a blank) are decoded; lines that can't be read are
 // skipped.
 QList<MountEntry> parseMountTable(const QByteArray &text);
+// The mounts of this process's mount table now (Unix only).
+QList<MountEntry> mountTable();
 
 // What the volume list asks the system about one mount. Each question is
 // asked only of mounts on this machine, never of network ones, so that an

@@ -89,10 +89,15 @@ QString labelOf(const MountEntry &mount)
 
 } // namespace
 
+QList<MountEntry> mountTable()
+{
+    return parseMountTable(readWholeFile("/proc/self/mountinfo"));
+}
+
 QList<Volume> mountedVolumes()
 {
     const VolumeProbe probe{isRemovableDevice, isFolder, labelOf};
-    return volumesFromMounts(parseMountTable(readWholeFile("/proc/self/mountinfo")), probe);
+    return volumesFromMounts(mountTable(), probe);
 }
 
 } // namespace platform
