@@ -170,14 +170,24 @@ void TestBadInputUnix::folderGoneWhileShown()
                           beforeTheCommand ? std::function<void()>() : takeAway);
 
     const QString report = m_windows->completionText();
-    QVERIFY2(report.contains(QStringLiteral("已改名 0 个")), qPrintable(report));
-    QVERIFY2(report.count(QStringLiteral("文件已不存在")) == 2, qPrintable(report));
     QVERIFY(!m_windows->form2()->isVisible());
+    QCOMPARE(folder.entries(), renamed ? QList<QByteArray>{"moved"} : QList<QByteArray>{});
+    if (renamed && !beforeTheCommand) {
+        // The batch holds the folder it listed, wherever it is moved to.
+        QCOMPARE(report, QStringLiteral(" 批量改名成功!"));
+        QCOMPARE(folder.content("moved/n0.txt"), was("a.txt"));
+        QCOMPARE(folder.content("moved/n1.txt"), was("b.txt"));
+        return;
+    }
+    QVERIFY2(report.contains(QStringLiteral("已改名 0 个")), qPrintable(report));
+    // A folder deleted under the batch's hold can't be asked: its files are
+    // not written off, the run says the folder went away.
+    const QString why = problemText(beforeTheCommand ? RenameProblem::FileGone : RenameProblem::FolderUnreachable);
+    QVERIFY2(report.count(why) == 2, qPrintable(report));
     if (renamed) {
         QCOMPARE(folder.content("moved/a.txt"), was("a.txt"));
         QCOMPARE(folder.content("moved/b.txt"), was("b.txt"));
     }
-    QCOMPARE(folder.entries(), renamed ? QList<QByteArray>{"moved"} : QList<QByteArray>{});
 }
 
 void TestBadInputUnix::fileReplacedByAPipeBeforeItsTurn()

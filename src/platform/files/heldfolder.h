@@ -29,6 +29,9 @@ public:
     // Whether the folder itself has been deleted meanwhile (on Unix: it has
     // no name left). A folder that can't be asked counts as deleted.
     bool isDeleted() const;
+    // Whether the folder was asked and has been deleted: nothing can be in it
+    // any more.
+    bool wasDeleted() const;
     // When the folder's names last changed, in seconds since 1970, by the
     // folder's own clock (its file system's, or its server's, which need
     // not agree with this machine's); 0 where it can't be asked.

@@ -29,6 +29,12 @@ bool HeldFolder::isDeleted() const
     return m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_nlink == 0;
 }
 
+bool HeldFolder::wasDeleted() const
+{
+    struct stat st = {};
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+}
+
 qint64 HeldFolder::lastChange() const
 {
     struct stat st = {};

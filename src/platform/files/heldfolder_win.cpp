@@ -35,6 +35,14 @@ bool HeldFolder::isDeleted() const
         || standard.DeletePending;
 }
 
+bool HeldFolder::wasDeleted() const
+{
+    FILE_STANDARD_INFO standard = {};
+    return m_handle
+        && ::GetFileInformationByHandleEx(static_cast<HANDLE>(m_handle), FileStandardInfo, &standard, sizeof standard)
+        && standard.DeletePending;
+}
+
 qint64 HeldFolder::lastChange() const
 {
     FILE_BASIC_INFO basic = {};

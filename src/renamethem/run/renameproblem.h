@@ -18,7 +18,7 @@ enum class RenameProblem {
     // The folder or its disk went out of reach (a card pulled out, the
     // folder deleted), and the run stopped.
     FolderUnreachable,
-    ProgramFile,    // the file is one of the running program's own (OwnProgram): never renamed
+    ProgramFile, // the file is one of the running program's own (OwnProgram): never renamed
     Other,
 };
 

@@ -486,8 +486,9 @@ void RenameRun::finish()
     }
     if (m_journal) {
         platform::syncFolder(m_folder);
-        // Out of reach, what happened last can't be seen: the next start looks.
-        m_journal->close(hasHiddenFiles() || m_leftBehind || m_unreachable);
+        // Out of reach, what happened last can't be seen: the next start
+        // looks. A folder deleted meanwhile holds nothing any more to look for.
+        m_journal->close(hasHiddenFiles() || m_leftBehind || (m_unreachable && !m_folder.wasDeleted()));
         m_journal.reset();
     }
 }
