@@ -11,7 +11,8 @@ quillox_add_test(tst_ownprogram SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ownprogram
 # A disk whose clock lags this machine's (a file server's, a card stamped by
 # another computer): the recovery's test of placeholders run again with the
 # process's clock set ahead by libfaketime, the disk's times left as they are.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+# Not in a sanitizer build, whose runtime must be the first library loaded.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     find_file(QUILLOX_FAKETIME libfaketimeMT.so.1 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/faketime NO_DEFAULT_PATH)
     if(NOT QUILLOX_FAKETIME)
         message(FATAL_ERROR "libfaketime is missing: run scripts/install-deps.sh")
