@@ -15,6 +15,10 @@ cmake --build "$build" --parallel "$(nproc)"
 # load under X, for overflows.)
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# Every child of the crash test maps the sanitizers' shadow memory anew: the
+# swap alone goes through every file call here, the release build's run of
+# the suite takes every small plan.
+export QUILLOX_CRASH_CALLS="${QUILLOX_CRASH_CALLS:-one}"
 cd "$build"
 # The Debian package is made from a release build and checked there (the
 # README's test command); a sanitizer build is not one to package, and

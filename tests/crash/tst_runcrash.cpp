@@ -19,7 +19,8 @@
 // busy file would make it fail; and a run whose journal failed is killed
 // at each call it still makes. The box of the next start must tell where
 // each file is. By default the small plans of the table go through every
-// call; the whole table (and the random plans) with QUILLOX_CRASH_CALLS=all.
+// call; the whole table (and the random plans) with QUILLOX_CRASH_CALLS=all,
+// only the first of them, a swap, with QUILLOX_CRASH_CALLS=one.
 // These tests make their folders on a memory file system where there is
 // one (unless TMPDIR is set).
 //
@@ -27,6 +28,8 @@
 //   QUILLOX_CRASH_SEED=N       the random plans start at seed N (1 unless set)
 //   QUILLOX_CRASH_CALLS=all    every plan of the table, and the random plans,
 //                              at every file call on every way (~5 min)
+//   QUILLOX_CRASH_CALLS=one    the swap alone at every call: the sanitizers'
+//                              builds, where every child costs many times more
 // One row replays alone, named after the function, as in
 //   tst_runcrash "killedAtEveryCall:random plan, seed N, placeholder"
 // (with the settings that listed it).
@@ -335,6 +338,11 @@ QList<NamedPlan> randomPlans()
 bool everyCallOfEveryPlan()
 {
     return qEnvironmentVariable("QUILLOX_CRASH_CALLS") == QStringLiteral("all");
+}
+
+bool everyCallOfOnePlan()
+{
+    return qEnvironmentVariable("QUILLOX_CRASH_CALLS") == QStringLiteral("one");
 }
 
 // The run as Quillox makes it: the journal begun, each entry in its turn
@@ -936,8 +944,11 @@ void TestRunCrash::addEveryCallRows()
     QTest::addColumn<CrashPlan>("crash");
     QTest::addColumn<RenameWay>("way");
     const bool all = everyCallOfEveryPlan();
+    const bool one = everyCallOfOnePlan();
     for (const NamedPlan &plan : tablePlans() + (all ? randomPlans() : QList<NamedPlan>())) {
         if (!all && !plan.small)
+            continue;
+        if (one && plan.name != "swap")
             continue;
         for (const RenameWay way : {RenameWay::NoReplace, RenameWay::LinkThenUnlink, RenameWay::Placeholder}) {
             QTest::addRow("%s, %s", plan.name.constData(), wayName(way)) << plan.crash << way;

@@ -65,6 +65,14 @@ void TestWildcard::matches_data()
                                                    << "a" << false;
     QTest::newRow("lone star matches everything") << "*"
                                                   << "anything.at.all" << true;
+    QTest::newRow("stars alone match everything") << "**.*"
+                                                  << "a" << true;
+    QTest::newRow("dot star alone needs a leading dot") << ".*"
+                                                        << "a.txt" << false;
+    QTest::newRow("dot star alone matches a leading-dot name") << ".*"
+                                                               << ".profile" << true;
+    QTest::newRow("star dot is not every name") << "*."
+                                                << "a" << false;
 }
 
 void TestWildcard::matches()

@@ -59,11 +59,24 @@ bool matchesPlain(QStringView pattern, QStringView name)
     return p == pattern.size();
 }
 
+// "*", "**", "*.*": the patterns that match every name, a folder's usual
+// filter, spare each name the walk.
+bool matchesEveryName(QStringView pattern)
+{
+    if (pattern.endsWith(u".*"))
+        pattern.chop(2);
+    for (QChar c : pattern) {
+        if (c != u'*')
+            return false;
+    }
+    return !pattern.isEmpty();
+}
+
 } // namespace
 
 bool matchesWildcard(QStringView pattern, QStringView name)
 {
-    if (matchesPlain(pattern, name))
+    if (matchesEveryName(pattern) || matchesPlain(pattern, name))
         return true;
     return pattern.endsWith(u".*") && matchesPlain(pattern.chopped(2), name);
 }
