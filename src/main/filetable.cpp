@@ -70,8 +70,13 @@ QString Tlist_file::filedate() const
 {
     if (!modified.valid)
         return QString();
-    const platform::LocalTime time{modified.year, modified.month,  modified.day,
-                                   modified.hour, modified.minute, modified.second};
+    const platform::LocalTime time{int(modified.yearAfterFirst) + LocalStamp::firstYear,
+                                   int(modified.month),
+                                   int(modified.day),
+                                   int(modified.hour),
+                                   int(modified.minute),
+                                   int(modified.second)};
+    const auto separator = char16_t(modified.separator);
     return dateText(time, separator ? QString(QChar(separator)) : QString());
 }
 
@@ -142,22 +147,28 @@ QString dateText(const platform::LocalTime &time, const QString &separator)
 
 namespace {
 
-Tlist_file::LocalStamp stampOf(const platform::FileStat &file, platform::LocalClock &clock)
+Tlist_file::LocalStamp stampOf(const platform::FileStat &file, platform::LocalClock &clock, char16_t separator)
 {
-    Tlist_file::LocalStamp stamp;
-    if (const auto time = GetModifyDate(file, clock)) {
-        stamp.year = time->year;
-        stamp.month = quint8(time->month);
-        stamp.day = quint8(time->day);
-        stamp.hour = quint8(time->hour);
-        stamp.minute = quint8(time->minute);
-        stamp.second = quint8(time->second);
-        stamp.valid = true;
-    }
+    using Stamp = Tlist_file::LocalStamp;
+    Stamp stamp;
+    stamp.separator = separator;
+    const auto time = GetModifyDate(file, clock);
+    if (!time || time->year < Stamp::firstYear || time->year > Stamp::lastYear)
+        return stamp;
+    stamp.yearAfterFirst = quint64(time->year - Stamp::firstYear) & ((quint64(1) << Stamp::yearBits) - 1);
+    stamp.month = quint64(time->month) & 0xF;
+    stamp.day = quint64(time->day) & 0x1F;
+    stamp.hour = quint64(time->hour) & 0x1F;
+    stamp.minute = quint64(time->minute) & 0x3F;
+    stamp.second = quint64(time->second) & 0x3F;
+    stamp.valid = 1;
     return stamp;
 }
 
 } // namespace
+
+// A row is what a folder of a million files has a million of.
+static_assert(sizeof(void *) != 8 || sizeof(Tlist_file) == 40);
 
 QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
                                  const QString &separator, const platform::WorkerPool &workers)
@@ -182,8 +193,7 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
             Tlist_file &entry = rows[i];
             entry.nativename = name.native;
             entry.sizeInBytes = file.found ? file.size : -1;
-            entry.modified = stampOf(file, clock);
-            entry.separator = separatorCode;
+            entry.modified = stampOf(file, clock, separatorCode);
         }
     });
     return table;

@@ -27,21 +27,27 @@ struct Tlist_file
     QString filedate() const;
 
     // What the rebuild found: the size in bytes (-1 when the file was not
-    // found), the local time of the last write, and the time separator in
-    // force (0 for none).
+    // found), and the local time of the last write with the time separator
+    // in force (0 for none), packed into one word: a million rows are eight
+    // megabytes smaller for it. Years beyond a million either way are shown
+    // as no date.
     struct LocalStamp
     {
-        qint32 year = 0;
-        quint8 month = 0;
-        quint8 day = 0;
-        quint8 hour = 0;
-        quint8 minute = 0;
-        quint8 second = 0;
-        bool valid = false;
+        static constexpr int yearBits = 21;
+        static constexpr int firstYear = -(1 << (yearBits - 1));
+        static constexpr int lastYear = (1 << (yearBits - 1)) - 1;
+        quint64 yearAfterFirst : yearBits = 0;
+        quint64 month : 4 = 0;
+        quint64 day : 5 = 0;
+        quint64 hour : 5 = 0;
+        quint64 minute : 6 = 0;
+        quint64 second : 6 = 0;
+        quint64 valid : 1 = 0;
+        quint64 separator : 16 = u':';
     };
+    static_assert(sizeof(LocalStamp) == sizeof(quint64));
     qint64 sizeInBytes = -1;
     LocalStamp modified;
-    char16_t separator = u':';
 };
 
 // The size text: whole thousands of bytes, at least 1, then " KB"; empty when

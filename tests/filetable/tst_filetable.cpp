@@ -37,6 +37,8 @@ private Q_SLOTS:
     void dateText();
     void dateTextSeparators_data();
     void dateTextSeparators();
+    void datesFarAhead_data();
+    void datesFarAhead();
 
     void timeSeparatorOfLocale_data();
     void timeSeparatorOfLocale();
@@ -176,6 +178,38 @@ void TestFileTable::dateTextSeparators()
     const QList<Tlist_file> table = buildFileTable(folder.path(), listed({"file.txt"}), separator);
     QCOMPARE(table.size(), 1);
     QCOMPARE(table[0].filedate(), expected);
+}
+
+// Dates no disk of today writes, told by the listing: a row keeps every year
+// to a million, and shows none beyond rather than a wrong one.
+void TestFileTable::datesFarAhead_data()
+{
+    QTest::addColumn<qint64>("modified");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("the last second Windows keeps")
+        << qint64(910692730085) << QStringLiteral("30828--09--14 , 04:48:05");
+#ifndef Q_OS_WIN
+    QTest::newRow("the last year a row keeps")
+        << qint64(33027695265600) << QStringLiteral("1048575--12--31 , 13:00:00");
+    QTest::newRow("a year beyond it") << qint64(33027695352000) << QString();
+#endif
+}
+
+void TestFileTable::datesFarAhead()
+{
+    QFETCH(qint64, modified);
+    QFETCH(QString, expected);
+
+    QList<platform::ListedName> items = listed({"far.txt", "near.txt"});
+    items[0].listedSize = 1000;
+    items[0].listedModified = modified;
+    items[1].listedSize = 1000;
+    items[1].listedModified = 1078664709;
+    const QList<Tlist_file> table = buildFileTable(QByteArrayLiteral("."), items, QStringLiteral("."));
+    QCOMPARE(table.size(), 2);
+    QCOMPARE(table[0].filedate(), QString(expected).replace(u':', u'.'));
+    QCOMPARE(table[1].filedate(), QStringLiteral("2004--03--07 , 14.05.09"));
 }
 
 void TestFileTable::timeSeparatorOfLocale_data()
