@@ -180,15 +180,14 @@ void TestFileTable::dateTextSeparators()
     QCOMPARE(table[0].filedate(), expected);
 }
 
-// Dates no disk of today writes, told by the listing: a row keeps every year
+// Dates far ahead, as the listing tells them: a row keeps every year
 // to a million, and shows none beyond rather than a wrong one.
 void TestFileTable::datesFarAhead_data()
 {
     QTest::addColumn<qint64>("modified");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("the last second Windows keeps")
-        << qint64(910692730085) << QStringLiteral("30828--09--14 , 04:48:05");
+    QTest::newRow("a year of five digits") << qint64(884541384000) << QStringLiteral("30000--01--01 , 13:00:00");
 #ifndef Q_OS_WIN
     QTest::newRow("the last year a row keeps")
         << qint64(33027695265600) << QStringLiteral("1048575--12--31 , 13:00:00");
