@@ -66,4 +66,7 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXI
 /usr/lib/wine/wineserver --persistent
 /usr/lib/wine/wine64 wineboot --init > /dev/null 2>&1
 cd "$build/quillox"
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
+# A test that hangs under Wine runs once more; a second hang fails. (Once,
+# in many runs, tst_navigation hung in a step of the open filter list while
+# the stage ran two tests at a time; it never did alone, nor on Linux.)
+ctest --output-on-failure --timeout 600 -j "$(nproc)" --repeat after-timeout:2
