@@ -421,8 +421,10 @@ void TForm1::N12Click()
 
     rename_list.clear();
     rename_list.reserve(rows.size());
+    // Read through at(): the rows are shared with the list's model, and a
+    // writable index would copy every one of them.
     for (int row : std::as_const(rows))
-        rename_list.append(list_files[row].nativename);
+        rename_list.append(list_files.at(row).nativename);
 
     // A start number left invalid by the last opening is reported, and the
     // dialog opens all the same so that it can be corrected.
