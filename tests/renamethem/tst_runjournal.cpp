@@ -110,7 +110,7 @@ void TestRunJournal::cutAtEveryByte()
     QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 0, "1.jpg", ".quillox-1-1-1.jpg"}));
     journal->stepEnded(true);
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 1, "2.jpg", "1.jpg"}));
-    QVERIFY(journal->observer()(platform::RenameStage::WillLink));
+    QVERIFY(journal->observer()(platform::RenameStage::WillMakeNewName, platform::RenameWay::LinkThenUnlink));
     journal->stepEnded(true);
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, ".quillox-1-1-1.jpg", "2.jpg"}));
     // Let go first: on Windows a journal that is held can't be read by others.
@@ -126,7 +126,7 @@ void TestRunJournal::cutAtEveryByte()
     QCOMPARE(all.plan.size(), 2);
     QCOMPARE(all.steps.size(), 3);
     QCOMPARE(all.steps.at(0).outcome, JournalStep::Outcome::Done);
-    QCOMPARE(all.steps.at(1).making, JournalStep::Making::Link);
+    QCOMPARE(all.steps.at(1).making, std::optional(platform::RenameWay::LinkThenUnlink));
     QCOMPARE(all.steps.at(2).outcome, JournalStep::Outcome::Unknown);
     qsizetype lastSteps = 0;
     for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
