@@ -159,7 +159,23 @@ std::vector<MatchedBatch> matchFolder(const QList<QString> &patterns, const Name
 
 void FileListBox::update()
 {
-    ++m_readings;
+    try {
+        read();
+    } catch (...) {
+        tellRead();
+        throw;
+    }
+    tellRead();
+}
+
+void FileListBox::tellRead() const
+{
+    if (m_readHook)
+        m_readHook();
+}
+
+void FileListBox::read()
+{
     setCurrentFolder(m_directory);
     m_items.clear();
     BusyScope busy(m_busyHook);
