@@ -86,11 +86,6 @@ void FileListBox::setMask(const QString &mask)
     update();
 }
 
-void FileListBox::setLocale(const QLocale &locale)
-{
-    m_collator = NameCollator(locale);
-}
-
 namespace {
 
 // The names of one batch of a folder's entries that the patterns match, and

@@ -46,8 +46,6 @@ public:
     qsizetype count() const { return m_items.size(); }
     const QList<ListedName> &items() const { return m_items; }
 
-    void setLocale(const QLocale &locale);
-
     // The threads that share out the reading of a large folder: the
     // program's shared ones unless set (to one that outlives this list).
     void setWorkers(const WorkerPool *workers) { m_workers = workers; }

@@ -58,10 +58,6 @@ public:
     RunJournal(platform::LockedFile file, int lastStep);
 
     const QByteArray &path() const { return m_file.path(); }
-    // A record could not be written whole: nothing more is written, and
-    // what the journal says ends before it.
-    bool isBroken() const { return m_broken; }
-
     // Whether the step is on the disk and may be taken.
     bool stepStarting(const RenameStep &step);
     // What the rename of the step being taken makes on its way, recorded;
@@ -81,6 +77,8 @@ private:
     platform::LockedFile m_file;
     int m_step = 0;
     bool m_stepRecorded = false;
+    // A record could not be written whole: nothing more is written, and
+    // what the journal says ends before it.
     bool m_broken = false;
 };
 
