@@ -3,6 +3,17 @@
 
 #include "resources/pictures.h"
 
+const std::array<FileColumn, FileTableModel::ColumnCount> &FileTableModel::columns()
+{
+    static const std::array<FileColumn, ColumnCount> table{{
+        {QStringLiteral("文件名"), Qt::AlignLeft | Qt::AlignVCenter, 230, &Tlist_file::filename},
+        {QStringLiteral("类型"), Qt::AlignLeft | Qt::AlignVCenter, 90, &Tlist_file::filetype},
+        {QStringLiteral("大小"), Qt::AlignRight | Qt::AlignVCenter, 100, &Tlist_file::filesize},
+        {QStringLiteral("修改日期"), Qt::AlignHCenter | Qt::AlignVCenter, 0, &Tlist_file::filedate},
+    }};
+    return table;
+}
+
 FileTableModel::FileTableModel(QObject *parent)
     : QAbstractTableModel(parent)
     , m_rowIcon(picture(Picture::FileRow))
@@ -35,32 +46,17 @@ int FileTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant FileTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= ColumnCount)
         return {};
-    const Tlist_file &row = m_rows[index.row()];
+    const FileColumn &column = columns()[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        switch (index.column()) {
-        case Name:
-            return row.filename();
-        case Type:
-            return row.filetype();
-        case Size:
-            return row.filesize();
-        case Date:
-            return row.filedate();
-        default:
-            return {};
-        }
+        return (m_rows[index.row()].*column.text)();
     case Qt::DecorationRole:
         return index.column() == Name ? QVariant(m_rowIcon) : QVariant();
     case Qt::TextAlignmentRole:
-        if (index.column() == Size)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        if (index.column() == Date)
-            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(column.alignment);
     default:
         return {};
     }
@@ -68,28 +64,15 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
 
 QVariant FileTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    if (role == Qt::DisplayRole) {
-        switch (section) {
-        case Name:
-            return QStringLiteral("文件名");
-        case Type:
-            return QStringLiteral("类型");
-        case Size:
-            return QStringLiteral("大小");
-        case Date:
-            return QStringLiteral("修改日期");
-        default:
-            return {};
-        }
+    const FileColumn &column = columns()[size_t(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.title;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment);
+    default:
+        return {};
     }
-    if (role == Qt::TextAlignmentRole) {
-        if (section == Size)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        if (section == Date)
-            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    return {};
 }

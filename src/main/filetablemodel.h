@@ -6,6 +6,20 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
+#include <QString>
+
+#include <array>
+
+// One column of the main list: its header's title, how its texts (the
+// title's too) stand in it, its width in the design (0 for the column that
+// takes the width the others leave) and the text of a row it shows.
+struct FileColumn
+{
+    QString title;
+    Qt::Alignment alignment;
+    int width = 0;
+    QString (Tlist_file::*text)() const = nullptr;
+};
 
 // The main list's rows: a view of the file table, replaced as a whole at
 // each rebuild.
@@ -14,6 +28,8 @@ class FileTableModel final : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { Name, Type, Size, Date, ColumnCount };
+    // Every column, at its place in Column.
+    static const std::array<FileColumn, ColumnCount> &columns();
 
     explicit FileTableModel(QObject *parent = nullptr);
 

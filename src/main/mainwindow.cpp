@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 TForm1 *Form1 = nullptr;
 
@@ -62,6 +63,7 @@ TForm1::TForm1(QWidget *parent)
         else
             QGuiApplication::restoreOverrideCursor();
     });
+    FileListBox1.setReadHook([this] { m_listingRead = true; });
 
     buildToolBar();
     buildMenus();
@@ -287,7 +289,14 @@ void TForm1::buildFilePane()
     ListView1->setModel(ListView1Model);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setIconSize(QSize(16, 16));
-    ListView1->setColumnWidths({230, 90, 100, 0}, FileTableModel::Date);
+    std::vector<int> widths;
+    int fillColumn = -1;
+    for (const FileColumn &column : FileTableModel::columns()) {
+        if (column.width == 0)
+            fillColumn = int(widths.size());
+        widths.push_back(column.width);
+    }
+    ListView1->setColumnWidths(widths, fillColumn);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     listLayout->addWidget(ListView1);
 
@@ -345,13 +354,13 @@ void TForm1::rebuild(bool listingJustRead)
     if (!listingJustRead)
         FileListBox1.update();
     if (FileListBox1.count() == 0) {
-        m_readingsAfterRebuild = FileListBox1.readings();
+        m_listingRead = false;
         return;
     }
     const QByteArray folder = FileListBox1.directory();
     FileListBox1.setMask(ComboBox1->currentText());
     list_files = buildFileTable(folder, FileListBox1.items(), m_timeSeparator);
-    m_readingsAfterRebuild = FileListBox1.readings();
+    m_listingRead = false;
     ListView1Model->setRows(list_files);
     ListView1->clearSelection();
 }
@@ -363,16 +372,17 @@ void TForm1::BitBtn1Click()
 
 void TForm1::ComboBox1Change()
 {
-    const quint64 before = FileListBox1.readings();
+    // Whether the new pattern makes the hidden file list read its folder.
+    m_listingRead = false;
     FileListBox1.setMask(ComboBox1->currentText());
-    rebuild(FileListBox1.readings() != before);
+    rebuild(m_listingRead);
 }
 
 void TForm1::DirectoryListBox1Change()
 {
     // The folder pane hands its new folder to the hidden file list, which
     // reads it, right before it reports the change.
-    rebuild(FileListBox1.readings() != m_readingsAfterRebuild);
+    rebuild(m_listingRead);
 }
 
 void TForm1::N2Click()

@@ -100,7 +100,9 @@ private:
 
     QString m_timeSeparator;
     int m_rebuildCount = 0;
-    quint64 m_readingsAfterRebuild = 0;
+    // The hidden file list has read its folder since a rebuild last used
+    // its listing (or since a new pattern was about to be set).
+    bool m_listingRead = false;
 };
 
 extern TForm1 *Form1;

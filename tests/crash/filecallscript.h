@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/files/filecalls.h"
+#include "platform/files/filerename.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -9,10 +10,7 @@
 
 #include <signal.h>
 
-// How a rename gets its new name: the system's rename that refuses to
-// replace; a second hard link, then the old name removed; an empty
-// placeholder, then the file renamed over it.
-enum class RenameWay { NoReplace, LinkThenUnlink, Placeholder };
+using platform::RenameWay;
 
 inline const char *wayName(RenameWay way)
 {
@@ -80,10 +78,22 @@ private:
 
     platform::FileFault refusal(platform::FileCall call) const
     {
-        if (call == platform::FileCall::Rename && m_way != RenameWay::NoReplace)
-            return platform::FileFault::NotSupported;
-        if (call == platform::FileCall::Link && m_way == RenameWay::Placeholder)
-            return platform::FileFault::NotPermitted;
+        const bool renames = call == platform::FileCall::Rename;
+        const bool links = call == platform::FileCall::Link;
+        switch (m_way) {
+        case RenameWay::NoReplace:
+            break;
+        case RenameWay::LinkThenUnlink:
+            if (renames)
+                return platform::FileFault::NotSupported;
+            break;
+        case RenameWay::Placeholder:
+            if (renames)
+                return platform::FileFault::NotSupported;
+            if (links)
+                return platform::FileFault::NotPermitted;
+            break;
+        }
         return platform::FileFault::None;
     }
 

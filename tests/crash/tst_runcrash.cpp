@@ -895,7 +895,7 @@ void TestRunCrash::sameFileUnderBothNames()
     QVERIFY2(journal, qPrintable(error));
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "b.txt"}));
     if (linkRecorded)
-        QVERIFY(journal->observer()(platform::RenameStage::WillLink));
+        QVERIFY(journal->observer()(platform::RenameStage::WillMakeNewName, platform::RenameWay::LinkThenUnlink));
     journal.reset(); // let go unfinished, as by a process that ended
 
     const QList<RecoveredRun> recovered = recoverInterruptedRuns(statePath);
@@ -950,7 +950,7 @@ void TestRunCrash::addEveryCallRows()
             continue;
         if (one && plan.name != "swap")
             continue;
-        for (const RenameWay way : {RenameWay::NoReplace, RenameWay::LinkThenUnlink, RenameWay::Placeholder}) {
+        for (const RenameWay way : platform::everyRenameWay) {
             QTest::addRow("%s, %s", plan.name.constData(), wayName(way)) << plan.crash << way;
             ++m_callRowsListed;
         }

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The main window over a fixture folder: its rows, refresh, the error
-// display of its handlers, its menus, exit and the date column's width.
+// display of its handlers, its menus, exit, its columns and the date column's
+// width, and one reading of the folder for each change.
 #include "about/aboutbox.h"
 #include "main/filetablemodel.h"
 #include "main/mainwindow.h"
 #include "main/shareddata.h"
 #include "platform/controls/application.h"
+#include "platform/controls/directorylistbox.h"
 #include "platform/controls/filtercombobox.h"
 #include "platform/controls/messagebox.h"
 #include "platform/controls/reportview.h"
+#include "platform/files/folderbatches.h"
 #include "platform/text/exceptions.h"
 #include "renamethem/renamedialog.h"
 #include "testsupport/piecewatcher.h"
@@ -33,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -82,6 +86,10 @@ private Q_SLOTS:
     void exitClosesWithoutAQuestion();
     void dateColumnTakesTheWidthLeft_data();
     void dateColumnTakesTheWidthLeft();
+    void columnsAsDesigned_data();
+    void columnsAsDesigned();
+    void eachChangeReadsTheFolderOnce_data();
+    void eachChangeReadsTheFolderOnce();
     void aboutBoxFromMenuAndToolBar();
     void toolBarAsDesigned();
     void onlyTheListHasAContextMenu_data();
@@ -290,6 +298,88 @@ void TestMainWindow::dateColumnTakesTheWidthLeft()
     QCOMPARE(list->columnWidth(FileTableModel::Name), 230);
     QCOMPARE(list->columnWidth(FileTableModel::Type), 90);
     QCOMPARE(list->columnWidth(FileTableModel::Size), 100);
+}
+
+// Each column's title, where its texts and its title stand, and its width
+// (0: the column that takes the width left).
+void TestMainWindow::columnsAsDesigned_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("name") << int(FileTableModel::Name) << QStringLiteral("文件名")
+                          << Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) << 230;
+    QTest::newRow("type") << int(FileTableModel::Type) << QStringLiteral("类型")
+                          << Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) << 90;
+    QTest::newRow("size") << int(FileTableModel::Size) << QStringLiteral("大小")
+                          << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter) << 100;
+    QTest::newRow("date") << int(FileTableModel::Date) << QStringLiteral("修改日期")
+                          << Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter) << 0;
+}
+
+void TestMainWindow::columnsAsDesigned()
+{
+    QFETCH(int, column);
+    QFETCH(QString, title);
+    QFETCH(Qt::Alignment, alignment);
+    QFETCH(int, width);
+
+    const FileTableModel &model = *m_form1->ListView1Model;
+    QCOMPARE(model.columnCount(), int(FileTableModel::ColumnCount));
+    QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), title);
+    QCOMPARE(model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(), alignment);
+    QCOMPARE(model.rowCount(), 3);
+    for (int r = 0; r < model.rowCount(); ++r)
+        QCOMPARE(model.index(r, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), alignment);
+    if (width > 0)
+        QCOMPARE(m_form1->ListView1->columnWidth(column), width);
+    QCOMPARE(m_form1->ListView1->fillColumn() == column, width == 0);
+}
+
+// What the user changes makes the hidden file list read the folder once,
+// whichever control hears of it first: "refresh", "pattern <text>" (typed
+// into the filter box), "folder <name>" (chosen in the folder pane).
+void TestMainWindow::eachChangeReadsTheFolderOnce_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList all{QStringLiteral("A.JPG"), QStringLiteral("b.txt"), QStringLiteral("readme")};
+    QTest::newRow("refresh") << QByteArray("refresh") << all;
+    QTest::newRow("another pattern") << QByteArray("pattern *.txt") << QStringList{QStringLiteral("b.txt")};
+    QTest::newRow("the same pattern again") << QByteArray("pattern *.*") << all;
+    QTest::newRow("another folder") << QByteArray("folder sub.d") << QStringList{QStringLiteral("inner.txt")};
+}
+
+void TestMainWindow::eachChangeReadsTheFolderOnce()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QStringList, names);
+
+    QVERIFY(m_folder->addFile("sub.d/inner.txt"));
+    std::atomic<int> readings = 0;
+    platform::setFolderPieceWatcher([&readings](qsizetype piece, bool worked) {
+        if (piece == 0 && !worked)
+            ++readings;
+    });
+    const int rebuilds = m_form1->rebuildCount();
+    const QList<QByteArray> words = change.split(' ');
+    if (words.at(0) == "refresh") {
+        m_form1->BitBtn1->click();
+    } else if (words.at(0) == "pattern") {
+        m_form1->ComboBox1->setEditText(QString::fromUtf8(words.at(1)));
+        Q_EMIT m_form1->ComboBox1->changed();
+    } else {
+        m_form1->DirectoryListBox1->setDirectory(m_folder->pathOf(words.at(1)));
+    }
+    platform::setFolderPieceWatcher({});
+
+    QCOMPARE(readings.load(), 1);
+    QCOMPARE(m_form1->rebuildCount(), rebuilds + 1);
+    QCOMPARE(namesOf(*m_form1->ListView1Model), names);
+    QVERIFY(m_fixture->messages().isEmpty());
 }
 
 void TestMainWindow::aboutBoxFromMenuAndToolBar()

@@ -82,6 +82,9 @@ private Q_SLOTS:
     void busyEndsAlsoWhenTheReadingFails();
     void busyComesWhileTheFolderIsRead_data();
     void busyComesWhileTheFolderIsRead();
+    void eachReadingIsHeardOnce_data();
+    void eachReadingIsHeardOnce();
+    void aReadingThatFailsIsHeard();
 
     void patternWithAFolderPart_data();
     void patternWithAFolderPart();
@@ -331,6 +334,68 @@ void TestFileListBox::busyComesWhileTheFolderIsRead()
     const qsizetype read = reading.piecesRead();
     QVERIFY2(read > 11, qPrintable(QString::number(read)));
     QCOMPARE(piecesReadAt, (QList<qsizetype>{11, read}));
+}
+
+// What is done to the list: "update", "mask <pattern>", "folder <name>".
+void TestFileListBox::eachReadingIsHeardOnce_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<int>("heard");
+
+    QTest::newRow("update") << QByteArray("update") << 1;
+    QTest::newRow("another pattern") << QByteArray("mask *.txt") << 1;
+    QTest::newRow("the same pattern") << QByteArray("mask *.*") << 0;
+    QTest::newRow("a pattern that reads nothing, the listing emptied") << QByteArray("mask sub/*") << 1;
+    QTest::newRow("another folder") << QByteArray("folder sub") << 1;
+    QTest::newRow("the same folder") << QByteArray("folder .") << 0;
+    QTest::newRow("a missing folder, the listing read again") << QByteArray("folder nosuch") << 1;
+}
+
+void TestFileListBox::eachReadingIsHeardOnce()
+{
+    QFETCH(QByteArray, action);
+    QFETCH(int, heard);
+
+    FileListBox list(QLocale::c());
+    int readings = 0;
+    list.setReadHook([&readings] { ++readings; });
+    const QList<QByteArray> words = action.split(' ');
+    if (words.at(0) == "update")
+        list.update();
+    else if (words.at(0) == "mask")
+        list.setMask(QString::fromUtf8(words.at(1)));
+    else
+        list.setDirectory(words.at(1) == "." ? list.directory() : m_folder->pathOf(words.at(1)));
+    QCOMPARE(readings, heard);
+}
+
+// The hook hears a reading that ends by an error too, after the busy hook
+// has heard its end, and the error goes on to the caller.
+void TestFileListBox::aReadingThatFailsIsHeard()
+{
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < 101; ++i)
+        QVERIFY(folder.addFile("f" + QByteArray::number(i + 1000)));
+    QVERIFY(enter(folder));
+
+    FileListBox list(QLocale::c());
+    QStringList heard;
+    list.setBusyHook([&heard](bool busy) {
+        heard.append(busy ? QStringLiteral("busy") : QStringLiteral("not busy"));
+        if (busy)
+            throw std::runtime_error("interrupted");
+    });
+    list.setReadHook([&heard] { heard.append(QStringLiteral("read")); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.update());
+    QCOMPARE(heard, (QStringList{QStringLiteral("busy"), QStringLiteral("not busy"), QStringLiteral("read")}));
+
+    // The next reading, undisturbed, is heard once.
+    list.setBusyHook({});
+    heard.clear();
+    list.update();
+    QCOMPARE(list.count(), 101);
+    QCOMPARE(heard, QStringList{QStringLiteral("read")});
 }
 
 // A folder hz with a.txt and b.txt, and sub inside it with files of the same

@@ -12,33 +12,32 @@
 #endif
 
 using platform::RenameError;
+using platform::RenameWay;
 
 namespace {
 
-// The three ways of a rename that replaces nothing: the system's flag, a
-// second hard link, an empty placeholder. Windows has only the first: its
-// MoveFileExW refuses an existing name on every file system.
-enum class Way { System, HardLink, Placeholder };
+// Windows has only the first way: its MoveFileExW refuses an existing name
+// on every file system.
 #ifdef Q_OS_WIN
-constexpr Way everyWay[] = {Way::System};
+constexpr RenameWay everyWay[] = {RenameWay::NoReplace};
 #else
-constexpr Way everyWay[] = {Way::System, Way::HardLink, Way::Placeholder};
+constexpr const auto &everyWay = platform::everyRenameWay;
 #endif
 
-QByteArray wayName(Way way)
+QByteArray wayName(RenameWay way)
 {
     switch (way) {
-    case Way::System:
+    case RenameWay::NoReplace:
         return "no-replace rename";
-    case Way::HardLink:
+    case RenameWay::LinkThenUnlink:
         return "hard link";
-    case Way::Placeholder:
+    case RenameWay::Placeholder:
         break;
     }
     return "placeholder";
 }
 
-RenameError renameBy(Way way, const QByteArray &from, const QByteArray &to,
+RenameError renameBy(RenameWay way, const QByteArray &from, const QByteArray &to,
                      const platform::RenameObserver &observer = {})
 {
 #ifdef Q_OS_WIN
@@ -46,11 +45,11 @@ RenameError renameBy(Way way, const QByteArray &from, const QByteArray &to,
     return platform::renameNoReplace(from, to, observer);
 #else
     switch (way) {
-    case Way::System:
+    case RenameWay::NoReplace:
         return platform::renameNoReplace(from, to, observer);
-    case Way::HardLink:
+    case RenameWay::LinkThenUnlink:
         return platform::renameByLink(from, to, observer);
-    case Way::Placeholder:
+    case RenameWay::Placeholder:
         break;
     }
     return platform::renameOverPlaceholder(from, to, observer);
@@ -59,7 +58,7 @@ RenameError renameBy(Way way, const QByteArray &from, const QByteArray &to,
 
 } // namespace
 
-Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(RenameWay)
 
 class TestFileRename : public QObject
 {
@@ -78,7 +77,7 @@ private Q_SLOTS:
 
 void TestFileRename::renames_data()
 {
-    QTest::addColumn<Way>("way");
+    QTest::addColumn<RenameWay>("way");
     QTest::addColumn<QList<QByteArray>>("before");
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
@@ -87,7 +86,7 @@ void TestFileRename::renames_data()
 
     const QByteArray tooLong = QByteArray(296, 'x') + ".txt";
 
-    for (const Way way : everyWay) {
+    for (const RenameWay way : everyWay) {
         const auto row = [way](const char *name) -> QTestData & {
             return QTest::newRow((wayName(way) + ": " + name).constData()) << way;
         };
@@ -121,7 +120,7 @@ void TestFileRename::renames_data()
 
 void TestFileRename::renames()
 {
-    QFETCH(Way, way);
+    QFETCH(RenameWay, way);
     QFETCH(QList<QByteArray>, before);
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
@@ -142,7 +141,7 @@ void TestFileRename::renames()
 // not make, and never replaces a file that is not its own placeholder.
 void TestFileRename::anotherProgramMidway_data()
 {
-    QTest::addColumn<Way>("way");
+    QTest::addColumn<RenameWay>("way");
     // What the other program does: "delete X", "move X Y", "write X" (a file
     // holding "other", replacing whatever X was).
     QTest::addColumn<QByteArray>("other");
@@ -150,21 +149,22 @@ void TestFileRename::anotherProgramMidway_data()
     QTest::addColumn<QList<QByteArray>>("after");
 
     QTest::newRow("hard link: the old name deleted meanwhile; the new one is all the file has")
-        << Way::HardLink << QByteArray("delete a") << RenameError::None << QList<QByteArray>{"b=A"};
+        << RenameWay::LinkThenUnlink << QByteArray("delete a") << RenameError::None << QList<QByteArray>{"b=A"};
     QTest::newRow("hard link: the old name moved away meanwhile")
-        << Way::HardLink << QByteArray("move a c") << RenameError::None << QList<QByteArray>{"b=A", "c=A"};
+        << RenameWay::LinkThenUnlink << QByteArray("move a c") << RenameError::None << QList<QByteArray>{"b=A", "c=A"};
     QTest::newRow("hard link: another file put at the old name meanwhile")
-        << Way::HardLink << QByteArray("write a") << RenameError::None << QList<QByteArray>{"a=other", "b=A"};
+        << RenameWay::LinkThenUnlink << QByteArray("write a") << RenameError::None
+        << QList<QByteArray>{"a=other", "b=A"};
     QTest::newRow("placeholder: another file put in its place is not replaced")
-        << Way::Placeholder << QByteArray("write b") << RenameError::TargetExists
+        << RenameWay::Placeholder << QByteArray("write b") << RenameError::TargetExists
         << QList<QByteArray>{"a=A", "b=other"};
     QTest::newRow("placeholder: the file deleted meanwhile; the placeholder goes")
-        << Way::Placeholder << QByteArray("delete a") << RenameError::SourceGone << QList<QByteArray>{};
+        << RenameWay::Placeholder << QByteArray("delete a") << RenameError::SourceGone << QList<QByteArray>{};
 }
 
 void TestFileRename::anotherProgramMidway()
 {
-    QFETCH(Way, way);
+    QFETCH(RenameWay, way);
     QFETCH(QByteArray, other);
     QFETCH(RenameError, expected);
     QFETCH(QList<QByteArray>, after);
@@ -203,10 +203,10 @@ void TestFileRename::readOnlyFolderRefuses()
     QVERIFY(folderstate::fill(folder, {"a=A"}));
     QCOMPARE(::chmod(folder.path().constData(), 0555), 0);
     QList<RenameError> errors;
-    for (const Way way : {Way::System, Way::HardLink, Way::Placeholder})
+    for (const RenameWay way : everyWay)
         errors.append(renameBy(way, folder.pathOf("a"), folder.pathOf("b")));
     QCOMPARE(::chmod(folder.path().constData(), 0755), 0);
-    QCOMPARE(errors, QList<RenameError>(3, RenameError::NoPermission));
+    QCOMPARE(errors, QList<RenameError>(qsizetype(std::size(everyWay)), RenameError::NoPermission));
     QCOMPARE(folderstate::describe(folder), QList<QByteArray>{"a=A"});
 }
 #endif // Q_OS_WIN

@@ -76,11 +76,16 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(platform::RenameWay)
+
 class TestRunJournal : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void cutAtEveryByte();
+    void wordsOfTheWays_data();
+    void wordsOfTheWays();
+    void unknownWordIsNoRecord();
     void recordWrittenInPart_data();
     void recordWrittenInPart();
     void fullDiskStopsTheRun();
@@ -110,7 +115,7 @@ void TestRunJournal::cutAtEveryByte()
     QVERIFY(journal->stepStarting({RenameStep::Kind::Park, 0, "1.jpg", ".quillox-1-1-1.jpg"}));
     journal->stepEnded(true);
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 1, "2.jpg", "1.jpg"}));
-    QVERIFY(journal->observer()(platform::RenameStage::WillLink));
+    QVERIFY(journal->observer()(platform::RenameStage::WillMakeNewName, platform::RenameWay::LinkThenUnlink));
     journal->stepEnded(true);
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, ".quillox-1-1-1.jpg", "2.jpg"}));
     // Let go first: on Windows a journal that is held can't be read by others.
@@ -126,7 +131,7 @@ void TestRunJournal::cutAtEveryByte()
     QCOMPARE(all.plan.size(), 2);
     QCOMPARE(all.steps.size(), 3);
     QCOMPARE(all.steps.at(0).outcome, JournalStep::Outcome::Done);
-    QCOMPARE(all.steps.at(1).making, JournalStep::Making::Link);
+    QCOMPARE(all.steps.at(1).making, std::optional(platform::RenameWay::LinkThenUnlink));
     QCOMPARE(all.steps.at(2).outcome, JournalStep::Outcome::Unknown);
     qsizetype lastSteps = 0;
     for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
@@ -145,6 +150,68 @@ void TestRunJournal::cutAtEveryByte()
 // A disk that fills in the middle of a record: the part is cut off again,
 // the journal reads as before it, and the records written next start a line
 // of their own.
+// What a way is about to make is written in a word that journals left by
+// earlier runs hold too, and read back from it.
+void TestRunJournal::wordsOfTheWays_data()
+{
+    QTest::addColumn<platform::RenameWay>("way");
+    QTest::addColumn<QByteArray>("word");
+    QTest::newRow("link then unlink") << platform::RenameWay::LinkThenUnlink << QByteArray("link");
+    QTest::newRow("placeholder") << platform::RenameWay::Placeholder << QByteArray("placeholder");
+}
+
+void TestRunJournal::wordsOfTheWays()
+{
+    QFETCH(platform::RenameWay, way);
+    QFETCH(QByteArray, word);
+
+    FixtureFolder folder;
+    QTemporaryDir state;
+    QVERIFY(folderstate::fill(folder, {"1.jpg"}));
+    QString error;
+    std::unique_ptr<RunJournal> journal = RunJournal::begin(state.path().toLocal8Bit(), folder.path(),
+                                                            planFor(folder.path(), {{"1.jpg", "2.jpg"}}), &error);
+    QVERIFY2(journal, qPrintable(error));
+    QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "1.jpg", "2.jpg"}));
+    QVERIFY(journal->observer()(platform::RenameStage::WillMakeNewName, way));
+    const QByteArray path = journal->path();
+    journal->close(true);
+    const QByteArray written = contentOf(path);
+    QVERIFY(QFile::remove(QString::fromLocal8Bit(path)));
+    QVERIFY2(written.contains("\nwill 1 " + word + ' '), written.constData());
+
+    // As an earlier run wrote it.
+    const QByteArray earlier = "quillox-journal 1\n"
+                               "folder x2f70686f746f73\n"
+                               "entry 0 x312e6a7067 x322e6a7067 1 2049 88001 1700000000 0 12 1700000000 0\n"
+                               "begin\n"
+                               "step 1 rename 0 x312e6a7067 x322e6a7067\n"
+                               "will 1 "
+        + word + " 1700000000\n";
+    for (const QByteArray &data : {written, earlier}) {
+        const JournalContents contents = readJournal(data);
+        QCOMPARE(contents.steps.size(), 1);
+        QCOMPARE(contents.steps.at(0).making, std::optional(way));
+    }
+    QCOMPARE(readJournal(earlier).steps.at(0).makingSince, qint64(1700000000));
+}
+
+// A word of no way the program knows makes no record: the step made
+// nothing that the recovery takes away.
+void TestRunJournal::unknownWordIsNoRecord()
+{
+    const JournalContents contents = readJournal("quillox-journal 1\n"
+                                                 "folder x2f70686f746f73\n"
+                                                 "entry 0 x312e6a7067 x322e6a7067 1 2049 88001 1700000000 0 12 "
+                                                 "1700000000 0\n"
+                                                 "begin\n"
+                                                 "step 1 rename 0 x312e6a7067 x322e6a7067\n"
+                                                 "will 1 copy 1700000000\n"
+                                                 "will 1 rename 1700000000\n");
+    QCOMPARE(contents.steps.size(), 1);
+    QVERIFY(!contents.steps.at(0).making);
+}
+
 void TestRunJournal::recordWrittenInPart_data()
 {
     QTest::addColumn<platform::FileFault>("fault");

@@ -322,7 +322,7 @@ void TestRunRecovery::placeholderDatedByTheFoldersClock()
         = RunJournal::begin(statePath, held, {{"a.txt", "b.txt", identifyFiles(held, {"a.txt"}).first()}}, &error);
     QVERIFY2(journal, qPrintable(error));
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "b.txt"}));
-    QVERIFY(journal->observer(&held)(platform::RenameStage::WillMakePlaceholder));
+    QVERIFY(journal->observer(&held)(platform::RenameStage::WillMakeNewName, platform::RenameWay::Placeholder));
     journal->close(true);
     QVERIFY(folder.addFileWithContent("b.txt", {})); // dated by the folder's clock
 
@@ -394,7 +394,7 @@ void TestRunRecovery::whatAStepCutShortMade()
     QVERIFY2(journal, qPrintable(error));
     QVERIFY(journal->stepStarting({RenameStep::Kind::Rename, 0, "a.txt", "b.txt"}));
     if (said)
-        QVERIFY(journal->observer()(platform::RenameStage::WillMakePlaceholder));
+        QVERIFY(journal->observer()(platform::RenameStage::WillMakeNewName, platform::RenameWay::Placeholder));
     journal->close(true);
     QVERIFY(folder.addFileWithContent("b.txt", atTarget));
 

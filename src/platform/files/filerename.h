@@ -26,15 +26,27 @@ enum class RenameError {
 
 struct EntryIdentity;
 
+// The ways a rename that replaces nothing can take, in the order
+// renameNoReplace tries them (see there). Whatever keeps a record of a
+// rename (the run's journal, its recovery) goes through a switch over
+// these, so that the compiler names each place a new way must reach.
+enum class RenameWay {
+    NoReplace,      // the system's rename that refuses an existing target
+    LinkThenUnlink, // the new name as a second hard link, then the old one removed
+    Placeholder,    // an empty placeholder made under the new name, the file renamed over it
+};
+inline constexpr RenameWay everyRenameWay[] = {RenameWay::NoReplace, RenameWay::LinkThenUnlink, RenameWay::Placeholder};
+
 // The moments inside a rename when the file system may come to hold a
-// second name besides the old one: the new name made as a hard link, or as
-// an empty placeholder. Each is told right before the call that makes it,
-// when the new name was free a moment ago, so that a journal can say so
-// first; an observer that answers false stops the rename there, with
-// nothing made. `LeftBehind` tells, after the fact, that the rename failed
-// and the second name it made could not be taken away again.
-enum class RenameStage { WillLink, WillMakePlaceholder, LeftBehind };
-using RenameObserver = std::function<bool(RenameStage stage)>;
+// second name besides the old one: the new name made by the way told (as a
+// hard link, or as an empty placeholder). `WillMakeNewName` is told right
+// before the call that makes it, when the new name was free a moment ago,
+// so that a journal can say so first; an observer that answers false stops
+// the rename there, with nothing made. `LeftBehind` tells, after the fact,
+// that the rename failed and the second name that way made could not be
+// taken away again.
+enum class RenameStage { WillMakeNewName, LeftBehind };
+using RenameObserver = std::function<bool(RenameStage stage, RenameWay way)>;
 
 // Renames `from` to `to` (whole native paths, or names in a held folder)
 // without ever replacing what already has the new name. Three ways, the

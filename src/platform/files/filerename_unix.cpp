@@ -138,15 +138,15 @@ bool removePlaceholder(const FilePlace &place, const struct stat &made)
     return !isOurPlaceholder(place, made) || watched::unlink(place) == 0;
 }
 
-bool proceeds(const RenameObserver &observer, RenameStage stage)
+bool proceeds(const RenameObserver &observer, RenameWay way)
 {
-    return !observer || observer(stage);
+    return !observer || observer(RenameStage::WillMakeNewName, way);
 }
 
-void tellLeftBehind(const RenameObserver &observer)
+void tellLeftBehind(const RenameObserver &observer, RenameWay way)
 {
     if (observer)
-        observer(RenameStage::LeftBehind);
+        observer(RenameStage::LeftBehind, way);
 }
 
 // A look that failed: the name is free only where the folder was asked and
@@ -211,7 +211,7 @@ RenameError renameByLink(const FilePlace &from, const FilePlace &to, const Renam
 {
     if (entryExists(to))
         return entryExists(from) ? RenameError::TargetExists : RenameError::SourceGone;
-    if (!proceeds(observer, RenameStage::WillLink))
+    if (!proceeds(observer, RenameWay::LinkThenUnlink))
         return RenameError::Other;
     if (watched::link(from, to) != 0) {
         const int error = errno;
@@ -232,7 +232,7 @@ RenameError renameByLink(const FilePlace &from, const FilePlace &to, const Renam
         const EntryIdentity old = identityOf(from);
         if (old.kind != EntryIdentity::Kind::None && isSameFile(old, identityOf(to))) {
             if (watched::unlink(to) != 0)
-                tellLeftBehind(observer);
+                tellLeftBehind(observer, RenameWay::LinkThenUnlink);
             return errorFor(error, from, to);
         }
         return RenameError::None;
@@ -244,7 +244,7 @@ RenameError renameOverPlaceholder(const FilePlace &from, const FilePlace &to, co
 {
     if (entryExists(to))
         return entryExists(from) ? RenameError::TargetExists : RenameError::SourceGone;
-    if (!proceeds(observer, RenameStage::WillMakePlaceholder))
+    if (!proceeds(observer, RenameWay::Placeholder))
         return RenameError::Other;
     const int fd = watched::create(to, O_WRONLY | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -254,12 +254,12 @@ RenameError renameOverPlaceholder(const FilePlace &from, const FilePlace &to, co
     ::close(fd);
     if (!known) {
         if (watched::unlink(to) != 0)
-            tellLeftBehind(observer);
+            tellLeftBehind(observer, RenameWay::Placeholder);
         return RenameError::Other;
     }
     if (!entryExists(from)) {
         if (!removePlaceholder(to, made))
-            tellLeftBehind(observer);
+            tellLeftBehind(observer, RenameWay::Placeholder);
         return folderIsThere(from) ? RenameError::SourceGone : RenameError::Unreachable;
     }
     // Right before the rename: still the placeholder made above, or has
@@ -269,7 +269,7 @@ RenameError renameOverPlaceholder(const FilePlace &from, const FilePlace &to, co
     if (watched::rename(from, to) != 0) {
         const int error = errno;
         if (!removePlaceholder(to, made))
-            tellLeftBehind(observer);
+            tellLeftBehind(observer, RenameWay::Placeholder);
         return errorFor(error, from, to);
     }
     return RenameError::None;

@@ -86,11 +86,6 @@ void FileListBox::setMask(const QString &mask)
     update();
 }
 
-void FileListBox::setLocale(const QLocale &locale)
-{
-    m_collator = NameCollator(locale);
-}
-
 namespace {
 
 // The names of one batch of a folder's entries that the patterns match, and
@@ -159,7 +154,23 @@ std::vector<MatchedBatch> matchFolder(const QList<QString> &patterns, const Name
 
 void FileListBox::update()
 {
-    ++m_readings;
+    try {
+        read();
+    } catch (...) {
+        tellRead();
+        throw;
+    }
+    tellRead();
+}
+
+void FileListBox::tellRead() const
+{
+    if (m_readHook)
+        m_readHook();
+}
+
+void FileListBox::read()
+{
     setCurrentFolder(m_directory);
     m_items.clear();
     BusyScope busy(m_busyHook);

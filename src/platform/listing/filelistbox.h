@@ -42,13 +42,9 @@ public:
 
     // Reads the listing again.
     void update();
-    // How many times the listing has been read.
-    quint64 readings() const { return m_readings; }
 
     qsizetype count() const { return m_items.size(); }
     const QList<ListedName> &items() const { return m_items; }
-
-    void setLocale(const QLocale &locale);
 
     // The threads that share out the reading of a large folder: the
     // program's shared ones unless set (to one that outlives this list).
@@ -62,13 +58,22 @@ public:
     void setBusyHook(BusyHook hook) { m_busyHook = std::move(hook); }
     static constexpr qsizetype busyThreshold = 100;
 
+    // Told once each time the list has read its folder (by update() or a
+    // setter), also when the reading ended by an error, which is thrown on
+    // afterwards; on the thread that read, after the busy hook's end.
+    using ReadHook = std::function<void()>;
+    void setReadHook(ReadHook hook) { m_readHook = std::move(hook); }
+
 private:
+    void read();
+    void tellRead() const;
+
     QByteArray m_directory;
     QString m_mask = QStringLiteral("*.*");
     QList<ListedName> m_items;
     NameCollator m_collator;
     BusyHook m_busyHook;
-    quint64 m_readings = 0;
+    ReadHook m_readHook;
     const WorkerPool *m_workers = nullptr;
 };
 

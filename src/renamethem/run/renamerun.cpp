@@ -190,19 +190,19 @@ platform::RenameError RenameRun::perform(RenameStep::Kind kind, qsizetype k, con
             = m_journal ? m_journal->observer(&m_folder) : platform::RenameObserver();
         error = platform::renameNoReplace(
             pathOf(from), pathOf(to),
-            [&](platform::RenameStage stage) {
+            [&](platform::RenameStage stage, platform::RenameWay way) {
                 if (stage == platform::RenameStage::LeftBehind)
                     m_leftBehind = true;
                 // The journal's observer refuses for a step it did not record.
-                const bool written = !journalObserver || journalObserver(stage);
+                const bool written = !journalObserver || journalObserver(stage, way);
                 if (!written && stage != platform::RenameStage::LeftBehind)
                     m_journalFailed = true;
                 // Without its record, nothing is made that the journal could not
-                // tell from someone else's. A way back goes on without it by a
-                // second link (a temporary name is the run's own, so a file
-                // found under it and a visible name is known by that), not by
-                // an empty placeholder, which only the record tells apart.
-                return written || (kind == RenameStep::Kind::PutBack && stage == platform::RenameStage::WillLink);
+                // tell from someone else's; only a way back goes on, by a way
+                // whose making is known without it.
+                return written
+                    || (kind == RenameStep::Kind::PutBack && stage == platform::RenameStage::WillMakeNewName
+                        && mayGoUnrecorded(way));
             },
             m_traits.lastingNumbers);
     } else if (m_unreachable) {

@@ -93,6 +93,32 @@ std::optional<RenameStep::Kind> kindFromWord(const QByteArray &word)
     return std::nullopt;
 }
 
+// The journal's word for what `way` makes at a step's target before the
+// rename ("will <n> <word>"); empty for a way that makes nothing there.
+// Journals left by earlier runs hold these words: a word, once written,
+// stays.
+QByteArray makingWord(platform::RenameWay way)
+{
+    switch (way) {
+    case platform::RenameWay::NoReplace:
+        break;
+    case platform::RenameWay::LinkThenUnlink:
+        return "link";
+    case platform::RenameWay::Placeholder:
+        return "placeholder";
+    }
+    return {};
+}
+
+std::optional<platform::RenameWay> wayMaking(const QByteArray &word)
+{
+    for (const platform::RenameWay way : platform::everyRenameWay) {
+        if (const QByteArray made = makingWord(way); !made.isEmpty() && made == word)
+            return way;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> number(const QByteArray &field)
 {
     bool ok = false;
@@ -175,12 +201,12 @@ void readLine(JournalContents &contents, const QByteArray &line, QList<bool> &en
     } else if ((word == "done" || word == "failed") && fields.size() == 2) {
         if (JournalStep *step = stepNumbered(contents, fields.at(1)))
             step->outcome = word == "done" ? JournalStep::Outcome::Done : JournalStep::Outcome::Failed;
-    } else if (word == "will" && fields.size() == 4 && (fields.at(2) == "link" || fields.at(2) == "placeholder")) {
+    } else if (word == "will" && fields.size() == 4 && wayMaking(fields.at(2))) {
         bool ok = false;
         const qint64 since = fields.at(3).toLongLong(&ok);
         JournalStep *step = stepNumbered(contents, fields.at(1));
         if (step && ok) {
-            step->making = fields.at(2) == "link" ? JournalStep::Making::Link : JournalStep::Making::Placeholder;
+            step->making = wayMaking(fields.at(2));
             step->makingSince = since;
         }
     } else if (word == "left" && fields.size() == 2) {
@@ -189,12 +215,20 @@ void readLine(JournalContents &contents, const QByteArray &line, QList<bool> &en
     }
 }
 
-QByteArray makingWord(platform::RenameStage stage)
-{
-    return stage == platform::RenameStage::WillLink ? "link" : "placeholder";
-}
-
 } // namespace
+
+bool mayGoUnrecorded(platform::RenameWay way)
+{
+    switch (way) {
+    case platform::RenameWay::NoReplace:
+        return true; // nothing is made at the target
+    case platform::RenameWay::LinkThenUnlink:
+        return true;
+    case platform::RenameWay::Placeholder:
+        return false;
+    }
+    return false;
+}
 
 std::unique_ptr<RunJournal> RunJournal::begin(const QByteArray &stateFolder, const QByteArray &folder,
                                               const QList<RenamePlanEntry> &plan, QString *error,
@@ -270,19 +304,20 @@ bool RunJournal::stepStarting(const RenameStep &step)
 
 platform::RenameObserver RunJournal::observer(const platform::HeldFolder *folder)
 {
-    return [this, folder](platform::RenameStage stage) {
+    return [this, folder](platform::RenameStage stage, platform::RenameWay way) {
         if (!m_stepRecorded)
             return false;
         if (stage == platform::RenameStage::LeftBehind)
             return write("left " + QByteArray::number(m_step) + '\n', true);
+        const QByteArray made = makingWord(way);
+        if (made.isEmpty())
+            return true; // the way makes nothing there
         // A placeholder is dated by the folder's file system, whose clock (a
         // server's) need not be this machine's: the folder's last change, no
         // later than anything made in it from now on, is on that clock.
         const qint64 folderClock = folder ? folder->lastChange() : 0;
         const qint64 since = folderClock > 0 ? folderClock : QDateTime::currentSecsSinceEpoch();
-        return write("will " + QByteArray::number(m_step) + ' ' + makingWord(stage) + ' ' + QByteArray::number(since)
-                         + '\n',
-                     true);
+        return write("will " + QByteArray::number(m_step) + ' ' + made + ' ' + QByteArray::number(since) + '\n', true);
     };
 }
 

@@ -58,10 +58,6 @@ public:
     RunJournal(platform::LockedFile file, int lastStep);
 
     const QByteArray &path() const { return m_file.path(); }
-    // A record could not be written whole: nothing more is written, and
-    // what the journal says ends before it.
-    bool isBroken() const { return m_broken; }
-
     // Whether the step is on the disk and may be taken.
     bool stepStarting(const RenameStep &step);
     // What the rename of the step being taken makes on its way, recorded;
@@ -81,6 +77,8 @@ private:
     platform::LockedFile m_file;
     int m_step = 0;
     bool m_stepRecorded = false;
+    // A record could not be written whole: nothing more is written, and
+    // what the journal says ends before it.
     bool m_broken = false;
 };
 
@@ -88,13 +86,14 @@ private:
 struct JournalStep
 {
     enum class Outcome { Unknown, Done, Failed };
-    enum class Making { Nothing, Link, Placeholder };
     int number = 0;
     RenameStep step;
     Outcome outcome = Outcome::Unknown;
-    Making making = Making::Nothing; // what the step was about to make at its target
-    qint64 makingSince = 0;          // when it said so, in seconds since 1970
-    bool leftBehind = false;         // and left there when it failed
+    // The way that was about to make the step's target, as a second name
+    // of the file or an empty placeholder; none where nothing was said.
+    std::optional<platform::RenameWay> making;
+    qint64 makingSince = 0;  // when it said so, in seconds since 1970
+    bool leftBehind = false; // and left there when it failed
 };
 
 struct JournalContents
@@ -117,3 +116,9 @@ struct JournalContents
 };
 
 JournalContents readJournal(const QByteArray &data);
+
+// Whether a way back from a temporary name may make its target by `way`
+// without the journal's record of it, when the journal can't be written:
+// a second link of a file under a temporary name of the run is known for
+// the run's by that name; an empty placeholder only by its record.
+bool mayGoUnrecorded(platform::RenameWay way);

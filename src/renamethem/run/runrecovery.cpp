@@ -372,32 +372,50 @@ private:
             // changes are not made to last (a file system without a sync of
             // its folders), the step's last call may be lost while its record
             // is not.
-            if (record.making == JournalStep::Making::Nothing)
+            if (!record.making)
                 continue;
-            const qsizetype k = record.step.entry;
-            const QByteArray &from = record.step.from;
-            const QByteArray &to = record.step.to;
-            const EntryIdentity atTo = look(to);
-            if (record.making == JournalStep::Making::Link) {
-                const EntryIdentity atFrom = look(from);
-                if (!atFrom.isMovable() || !platform::isSameFile(atFrom, atTo, true))
-                    continue;
-                // Cut between the second name and the removal of the first: a
-                // file leaving a temporary name keeps its target; any other
-                // step is undone.
-                const bool keepTarget = record.step.kind != RenameStep::Kind::Park && isTemporaryName(from);
-                const QByteArray &extra = keepTarget ? from : to;
-                removeLeftover(extra);
-                if (m_at.at(k) == extra)
-                    m_at[k] = keepTarget ? to : from;
-            } else if (atTo.kind == EntryIdentity::Kind::File && atTo.size == 0 && !isLocated(to)
-                       && !m_at.at(k).isEmpty() && atTo.modifiedSeconds >= record.makingSince - timeSlack) {
-                // Made no earlier than the step said it would make it: an
-                // empty file that was given the name later, and had been
-                // written before, is someone else's.
-                removeLeftover(to);
+            switch (*record.making) {
+            case platform::RenameWay::NoReplace:
+                break; // makes nothing at the target
+            case platform::RenameWay::LinkThenUnlink:
+                removeSecondLink(record);
+                break;
+            case platform::RenameWay::Placeholder:
+                removePlaceholder(record);
+                break;
             }
         }
+    }
+
+    // The step's file under both its names, when the step was cut between
+    // the second name and the removal of the first: a file leaving a
+    // temporary name keeps its target; any other step is undone.
+    void removeSecondLink(const JournalStep &record)
+    {
+        const qsizetype k = record.step.entry;
+        const QByteArray &from = record.step.from;
+        const QByteArray &to = record.step.to;
+        const EntryIdentity atTo = look(to);
+        const EntryIdentity atFrom = look(from);
+        if (!atFrom.isMovable() || !platform::isSameFile(atFrom, atTo, true))
+            return;
+        const bool keepTarget = record.step.kind != RenameStep::Kind::Park && isTemporaryName(from);
+        const QByteArray &extra = keepTarget ? from : to;
+        removeLeftover(extra);
+        if (m_at.at(k) == extra)
+            m_at[k] = keepTarget ? to : from;
+    }
+
+    // An empty file at the step's target, made no earlier than the step
+    // said it would make it: an empty file that was given the name later,
+    // and had been written before, is someone else's.
+    void removePlaceholder(const JournalStep &record)
+    {
+        const QByteArray &to = record.step.to;
+        const EntryIdentity atTo = look(to);
+        if (atTo.kind == EntryIdentity::Kind::File && atTo.size == 0 && !isLocated(to)
+            && !m_at.at(record.step.entry).isEmpty() && atTo.modifiedSeconds >= record.makingSince - timeSlack)
+            removeLeftover(to);
     }
 
     void putBackParkedFiles()
@@ -412,12 +430,13 @@ private:
                 m_journal.stepStarting(step);
                 const platform::RenameObserver record = m_journal.observer(&m_folder);
                 // Making the file visible comes first: where the journal can't
-                // be written, the way back goes on without it, by a second link
-                // but not by a placeholder, which only its record tells apart.
+                // be written, the way back goes on without it where its way
+                // allows (a second link, not a placeholder).
                 const platform::RenameError error = platform::renameNoReplace(
                     pathOf(parked), pathOf(to),
-                    [&record](platform::RenameStage stage) {
-                        return record(stage) || stage == platform::RenameStage::WillLink;
+                    [&record](platform::RenameStage stage, platform::RenameWay way) {
+                        return record(stage, way)
+                            || (stage == platform::RenameStage::WillMakeNewName && mayGoUnrecorded(way));
                     },
                     m_lastingNumbers);
                 if (error == platform::RenameError::None)
