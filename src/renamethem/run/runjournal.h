@@ -117,3 +117,6 @@ struct JournalContents
 };
 
 JournalContents readJournal(const QByteArray &data);
+
+// The word a step record gives a step of `kind` ("park", "rename", "back").
+QByteArray journalStepWord(RenameStep::Kind kind);
