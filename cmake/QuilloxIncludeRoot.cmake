@@ -47,6 +47,22 @@ function(quillox_include_root target)
             set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
         endif()
     endforeach()
+    # A header reached through the root finds beside it only the headers of
+    # its own library: one that names a header of another library by its
+    # place beside it would be found from its folder and not from the root.
+    foreach(path IN LISTS wanted)
+        get_filename_component(folder ${path} DIRECTORY)
+        file(STRINGS ${PROJECT_SOURCE_DIR}/src/${path} includes REGEX "^#include \"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+            cmake_path(APPEND folder ${included} OUTPUT_VARIABLE beside)
+            cmake_path(NORMAL_PATH beside)
+            if(EXISTS ${PROJECT_SOURCE_DIR}/src/${beside} AND NOT beside IN_LIST wanted)
+                message(FATAL_ERROR "src/${path} includes \"${included}\", a header of another library than "
+                    "${target}'s: name it by its path under src (\"${beside}\")")
+            endif()
+        endforeach()
+    endforeach()
     # A header no longer among the sources goes from the root too.
     file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
     foreach(path IN LISTS present)
