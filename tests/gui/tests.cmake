@@ -18,7 +18,6 @@ if(WIN32)
         VERBATIM)
 endif()
 
-
 # Every text of the windows whole, in the users' locale and the tests' own,
 # at scale factors 1 and 2 (192 dots per inch), on a screen of 1920 x 1080.
 # The Chinese locale's fonts need taller lines than the design's 13 pixels.
