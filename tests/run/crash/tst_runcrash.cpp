@@ -409,9 +409,14 @@ QByteArray checkOutcomes(const FixtureFolder &folder, const RenameRun &run)
 }
 
 // Where a call is made, and what it is, for the figures.
+QByteArray callKind(bool ofJournal, platform::FileCall call)
+{
+    return QByteArray(ofJournal ? "journal " : "folder ") + platform::fileCallName(call);
+}
+
 QByteArray callKind(const FileCallScript::Call &call)
 {
-    return QByteArray(call.ofJournal ? "journal " : "folder ") + platform::fileCallName(call.call);
+    return callKind(call.ofJournal, call.call);
 }
 
 QByteArray faultName(platform::FileFault fault)
@@ -1102,16 +1107,22 @@ void TestRunCrash::everyKindOfCallCut()
 {
     if (m_callRowsListed == 0 || m_callRowsRun < m_callRowsListed)
         QSKIP("the tests at every call did not all run");
-    const QList<QByteArray> journalCalls{"journal Create", "journal Write", "journal Sync", "journal Publish",
-                                         "journal Unlink"};
-    const QList<QByteArray> folderCalls{"folder Create",  "folder Link",   "folder Rename",
-                                        "folder Replace", "folder Unlink", "folder Sync"};
+    using platform::FileCall;
+    const auto ofJournal = [](FileCall call) { return callKind(true, call); };
+    const auto ofFolder = [](FileCall call) { return callKind(false, call); };
+    const QList<QByteArray> journalCalls{ofJournal(FileCall::Create), ofJournal(FileCall::Write),
+                                         ofJournal(FileCall::Sync), ofJournal(FileCall::Publish),
+                                         ofJournal(FileCall::Unlink)};
+    const QList<QByteArray> folderCalls{ofFolder(FileCall::Create), ofFolder(FileCall::Link),
+                                        ofFolder(FileCall::Rename), ofFolder(FileCall::Replace),
+                                        ofFolder(FileCall::Unlink), ofFolder(FileCall::Sync)};
     for (const QByteArray &kind : journalCalls + folderCalls)
         QVERIFY2(m_runKills.value(kind) > 0, kind.constData());
-    QVERIFY2(m_killsAfterError.value("journal Truncate") > 0, "no cut-off of a record killed");
-    for (const QByteArray &kind : folderCalls + QList<QByteArray>{"journal Write", "journal Sync", "journal Unlink"})
+    QVERIFY2(m_killsAfterError.value(ofJournal(FileCall::Truncate)) > 0, "no cut-off of a record killed");
+    for (const QByteArray &kind : folderCalls
+             + QList<QByteArray>{ofJournal(FileCall::Write), ofJournal(FileCall::Sync), ofJournal(FileCall::Unlink)})
         QVERIFY2(m_recoveryKills.value(kind) > 0, kind.constData());
-    QList<QByteArray> errors{"journal Write WrittenInPart", "journal Truncate IoError"};
+    QList<QByteArray> errors{ofJournal(FileCall::Write) + " WrittenInPart", ofJournal(FileCall::Truncate) + " IoError"};
     for (const QByteArray &kind : journalCalls) {
         for (const char *fault : {"NoSpace", "IoError", "Denied", "ReadOnly"})
             errors.append(kind + ' ' + fault);
