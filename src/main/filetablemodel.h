@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "filetable.h"
+#include "main/filetable.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

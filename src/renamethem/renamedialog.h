@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "run/renamebatch.h"
+#include "renamethem/run/renamebatch.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "run/newname.h"
+#include "renamethem/run/newname.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -1,6 +1,22 @@
 quillox_add_test(tst_mainwindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow.cpp GUI)
 quillox_add_test(tst_aboutbox SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_aboutbox.cpp GUI)
-quillox_add_test(tst_designplaces SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_designplaces.cpp GUI)
+# Windows only: folders past Windows' 260 characters, through the windows
+# and the run.
+if(WIN32)
+    quillox_add_test(tst_longpaths_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_longpaths_win.cpp GUI)
+endif()
+
+# Qt's own texts in Chinese (src/app/qttranslation.cpp), on both systems:
+# on Linux from Qt's translations folder, on Windows from translations/
+# beside the program, where the test gets its copy as the program does.
+quillox_add_test(tst_qttranslation LIBRARY quillox_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_qttranslation.cpp GUI)
+if(WIN32)
+    add_custom_command(TARGET tst_qttranslation POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:tst_qttranslation>/translations
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUILLOX_QT_TRANSLATION}
+            $<TARGET_FILE_DIR:tst_qttranslation>/translations/qtbase_zh_CN.qm
+        VERBATIM)
+endif()
 
 # Every text of the windows whole, in the users' locale and the tests' own,
 # at scale factors 1 and 2 (192 dots per inch), on a screen of 1920 x 1080.

@@ -1,19 +1,6 @@
-# Qt's own texts in Chinese (src/app/qttranslation.cpp), on both systems:
-# on Linux from Qt's translations folder, on Windows from translations/
-# beside the program, where the test gets its copy as the program does.
-quillox_add_test(tst_qttranslation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_qttranslation.cpp GUI)
-target_link_libraries(tst_qttranslation PRIVATE quillox_startup)
-if(WIN32)
-    add_custom_command(TARGET tst_qttranslation POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:tst_qttranslation>/translations
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUILLOX_QT_TRANSLATION}
-            $<TARGET_FILE_DIR:tst_qttranslation>/translations/qtbase_zh_CN.qm
-        VERBATIM)
-endif()
-
 # The folder the program opens on (src/app/startfolder.cpp), on both systems.
-quillox_add_test(tst_startfolder SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startfolder.cpp)
-target_link_libraries(tst_startfolder PRIVATE quillox_startup)
+quillox_add_test(tst_startfolder LIBRARY quillox_startup USES qxplatform_files
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startfolder.cpp)
 
 # Windows only: what Windows reads of quillox.exe without starting it, read
 # back from the built program through Windows' own calls.

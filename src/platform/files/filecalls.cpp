@@ -14,6 +14,31 @@ FileCallWatcher &watcher()
 
 } // namespace
 
+const char *fileCallName(FileCall call)
+{
+    switch (call) {
+    case FileCall::Create:
+        return "create";
+    case FileCall::Publish:
+        return "publish";
+    case FileCall::Link:
+        return "link";
+    case FileCall::Rename:
+        return "rename";
+    case FileCall::Replace:
+        return "replace";
+    case FileCall::Unlink:
+        return "unlink";
+    case FileCall::Write:
+        return "write";
+    case FileCall::Truncate:
+        return "truncate";
+    case FileCall::Sync:
+        break;
+    }
+    return "sync";
+}
+
 void setFileCallWatcher(FileCallWatcher installed)
 {
     watcher() = std::move(installed);

@@ -42,6 +42,10 @@ enum class FileFault {
     Invalid,
 };
 
+// The call's name in lower case ("create", "rename", ...), as messages and
+// test reports give it.
+const char *fileCallName(FileCall call);
+
 struct FileCallEvent
 {
     FileCall call = FileCall::Rename;

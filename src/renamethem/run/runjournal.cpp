@@ -352,3 +352,8 @@ JournalContents readJournal(const QByteArray &data)
         readLine(contents, lines.at(i), entryRead);
     return contents;
 }
+
+QByteArray journalStepWord(RenameStep::Kind kind)
+{
+    return kindWord(kind);
+}

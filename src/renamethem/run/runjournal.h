@@ -122,3 +122,6 @@ JournalContents readJournal(const QByteArray &data);
 // a second link of a file under a temporary name of the run is known for
 // the run's by that name; an empty placeholder only by its record.
 bool mayGoUnrecorded(platform::RenameWay way);
+
+// The word a step record gives a step of `kind` ("park", "rename", "back").
+QByteArray journalStepWord(RenameStep::Kind kind);

@@ -34,7 +34,6 @@
 #include "crashplan.h"
 #include "platform/files/filecalls.h"
 #include "platform/files/nativename.h"
-#include "platform/listing/filelistbox.h"
 #include "renamethem/run/newname.h"
 #include "renamethem/run/renamerun.h"
 #include "renamethem/run/runjournal.h"
@@ -69,46 +68,6 @@ QList<std::pair<QByteArray, QByteArray>> namesOf(const CrashPlan &crash)
         names.append({line.first(arrow), line.sliced(arrow + 3)});
     }
     return names;
-}
-
-CrashPlan chainOf(int count)
-{
-    CrashPlan crash;
-    for (int i = 1; i <= count; ++i) {
-        crash.files.append("f" + QByteArray::number(i) + ".txt");
-        crash.plan.append("f" + QByteArray::number(i) + ".txt > f" + QByteArray::number(i + 1) + ".txt");
-    }
-    return crash;
-}
-
-CrashPlan reversal(int count)
-{
-    CrashPlan crash;
-    for (int i = 1; i <= count; ++i)
-        crash.files.append("r" + QByteArray::number(i).rightJustified(2, '0'));
-    for (int i = 0; i < count; ++i)
-        crash.plan.append(crash.files.at(i) + " > " + crash.files.at(count - 1 - i));
-    return crash;
-}
-
-// Renumbered from 1 in the order of the main list, where "10.jpg" comes
-// before "2.jpg".
-CrashPlan numberedPhotos(int count)
-{
-    CrashPlan crash;
-    for (int i = 1; i <= count; ++i)
-        crash.files.append(QByteArray::number(i) + ".jpg");
-    FixtureFolder folder;
-    fillFolder(folder, crash);
-    const QString back = QDir::currentPath();
-    platform::FileListBox list(QLocale::c());
-    list.setDirectory(folder.path());
-    for (qsizetype k = 0; k < list.count(); ++k) {
-        const QByteArray &name = list.items().at(k).native;
-        crash.plan.append(name + " > " + newFileName(QString(), renameNumber(1, k), name));
-    }
-    QDir::setCurrent(back);
-    return crash;
 }
 
 // How the file system renames: the system's own rename that refuses to
@@ -591,44 +550,6 @@ QByteArray journalFor(const QByteArray &folder, const QList<RenamePlanEntry> &pl
     return header.first(qMin(length, header.size() - 1));
 }
 
-// Empty when the folder keeps the promise; otherwise what is wrong. Where
-// each file of the batch is goes to `whereIs`.
-QByteArray checkFolder(const FixtureFolder &folder, const CrashPlan &crash, QHash<QByteArray, QByteArray> &whereIs)
-{
-    QHash<QByteArray, QByteArray> nameOf; // content -> name
-    for (const QByteArray &name : folder.entries()) {
-        const QByteArray content = folder.content(name);
-        if (nameOf.contains(content))
-            return "the content \"" + content + "\" is under " + nameOf.value(content) + " and " + name;
-        nameOf.insert(content, name);
-    }
-    qsizetype expected = 0;
-    for (const QByteArray &name : crash.outside) {
-        ++expected;
-        if (nameOf.value("outside " + name) != name)
-            return "the file " + name + " outside the batch has changed";
-    }
-    const auto names = namesOf(crash);
-    for (const QByteArray &name : crash.files) {
-        ++expected;
-        const QByteArray content = folderstate::originalContent(name);
-        if (!nameOf.contains(content))
-            return name + " is lost";
-        const QByteArray at = nameOf.value(content);
-        bool allowed = at == name;
-        for (const auto &[oldName, newName] : names)
-            allowed = allowed || (oldName == name && newName == at);
-        for (int n = 1; n < 20 && !allowed; ++n)
-            allowed = at == numberedName(name, n);
-        if (!allowed)
-            return name + " is under " + at + ", neither its old name, its new name nor a numbered one";
-        whereIs.insert(name, at);
-    }
-    if (nameOf.size() != expected)
-        return "the folder holds names it did not hold: " + folder.entries().join(' ');
-    return {};
-}
-
 // Empty when the recovery and its box say where each file is, and nothing
 // stays; otherwise what is wrong.
 QByteArray checkRecovery(const QList<RecoveredRun> &runs, const CrashPlan &crash,
@@ -741,7 +662,7 @@ QByteArray TestPowerCut::recoverCut(const CrashPlan &crash, const Disks &disks, 
     ++m_states;
 
     QHash<QByteArray, QByteArray> whereIs;
-    QByteArray fault = checkFolder(folder, crash, whereIs);
+    QByteArray fault = checkFolder(folder, crash, {}, &whereIs);
     if (fault.isEmpty())
         fault = checkRecovery(runs, crash, whereIs, state);
     if (fault.isEmpty())
@@ -767,17 +688,13 @@ void TestPowerCut::everyStateACutLeaves_data()
     QTest::addColumn<CrashPlan>("crash");
     QTest::addColumn<Disks>("disks");
 
-    const CrashPlan cycle = crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"});
     const QList<std::pair<const char *, CrashPlan>> plans{
         {"chain of eight", chainOf(8)},
-        {"swap", crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"})},
-        {"cycle of three", cycle},
+        {"swap", swapPlan()},
+        {"cycle of three", cycleOfThree()},
         {"reversal of twenty", reversal(20)},
-        {"files outside the batch in the way",
-         crashPlan({"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"}, {"d.txt", "a (1).txt"},
-                   {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"})},
-        {"letter case only, the file system taken as minding no case",
-         crashPlan({"IMG.JPG", "b.jpg"}, {}, {"IMG.JPG > img.JPG", "b.jpg > B.jpg"}, true)},
+        {"files outside the batch in the way", filesOutsideInTheWay()},
+        {"letter case only, the file system taken as minding no case", letterCaseOnly()},
         {"fifty numbered photos renumbered from 1 in the list's order", numberedPhotos(50)},
     };
     // Where the folder's syncs keep nothing, a cut may leave any of its
@@ -798,7 +715,7 @@ void TestPowerCut::everyStateACutLeaves_data()
 #else
     const QList<Way> ways{Way::System, Way::Link, Way::Placeholder};
     addRows(ways, true);
-    QTest::newRow("cycle of three, the journal under a draft name") << cycle << Disks{Way::System, true, true};
+    QTest::newRow("cycle of three, the journal under a draft name") << cycleOfThree() << Disks{Way::System, true, true};
     // The journal may say a step was done that the folder has lost.
     addRows(ways, false);
 #endif

@@ -35,8 +35,8 @@
 // (with the settings that listed it).
 #include "crashplan.h"
 #include "filecallscript.h"
+#include "platform/files/filecalls.h"
 #include "platform/files/nativename.h"
-#include "platform/listing/filelistbox.h"
 #include "renamethem/run/newname.h"
 #include "renamethem/run/renamerun.h"
 #include "renamethem/run/runjournal.h"
@@ -131,110 +131,6 @@ void runAndDie(const QByteArray &folder, const QByteArray &state, const CrashPla
     ::_exit(4); // the step never came
 }
 
-// Each content of the folder, and the name that holds it; empty when the
-// folder holds something twice, or anything but non-empty files of a
-// visible name, and then `fault` says what.
-QHash<QByteArray, QByteArray> namesByContent(const FixtureFolder &folder, QByteArray *fault)
-{
-    QHash<QByteArray, QByteArray> nameOf; // content -> name
-    for (const QByteArray &name : folder.entries()) {
-        if (folder.kindOf(name) != FixtureFolder::Kind::File) {
-            *fault = "something that is not a file is at " + name;
-            return {};
-        }
-        const QByteArray content = folder.content(name);
-        if (isTemporaryName(name)) {
-            *fault = "a temporary name is left: " + name
-                + (content.isEmpty() ? QByteArray(", empty") : ", holding \"" + content + '"');
-            return {};
-        }
-        if (content.isEmpty()) {
-            *fault = "an empty file is left: " + name;
-            return {};
-        }
-        if (nameOf.contains(content)) {
-            *fault = "content " + content + " is found twice, at " + nameOf.value(content) + " and " + name;
-            return {};
-        }
-        nameOf.insert(content, name);
-    }
-    return nameOf;
-}
-
-// Empty when the folder keeps the promise; otherwise what is wrong.
-QByteArray checkFolder(const FixtureFolder &folder, const CrashPlan &crash, const QList<RecoveredRun> &recovered)
-{
-    QByteArray fault;
-    const QHash<QByteArray, QByteArray> nameOf = namesByContent(folder, &fault);
-    if (!fault.isEmpty())
-        return fault;
-    qsizetype expected = 0;
-    for (const QByteArray &name : crash.outside) {
-        ++expected;
-        if (nameOf.value("outside " + name) != name)
-            return "the file " + name + " outside the batch has changed";
-    }
-    const QList<RenamePlanEntry> plan = planIn(folder.path(), crash);
-    for (const QByteArray &name : crash.files) {
-        ++expected;
-        const QByteArray content = folderstate::originalContent(name);
-        if (!nameOf.contains(content))
-            return name + " is lost";
-        const QByteArray at = nameOf.value(content);
-        bool allowed = at == name;
-        for (const RenamePlanEntry &entry : plan)
-            allowed = allowed || (entry.oldName == name && entry.newName == at);
-        for (int n = 1; n < 20 && !allowed; ++n)
-            allowed = at == numberedName(name, n);
-        if (!allowed)
-            return name + " is under " + at + ", neither its old name, its new name nor a numbered one";
-        for (const RecoveredRun &run : recovered) {
-            for (const RecoveredFile &file : run.files) {
-                if (file.oldName == name && file.nowAt != at)
-                    return "the recovery says " + name + " is at " + file.nowAt + ", but it is at " + at;
-            }
-        }
-    }
-    if (nameOf.size() != expected)
-        return "the folder holds names it did not hold: " + folder.entries().join(' ');
-    return {};
-}
-
-QByteArray journalsIn(const QByteArray &state)
-{
-    // Hidden ones too: a journal begins under a hidden draft name.
-    return QDir(QString::fromLocal8Bit(state)).entryList(QDir::Files | QDir::Hidden).join(u' ').toLocal8Bit();
-}
-
-CrashPlan numberedPhotos(int count)
-{
-    CrashPlan crash;
-    for (int i = 1; i <= count; ++i)
-        crash.files.append(QByteArray::number(i) + ".jpg");
-    // The order of the main list, where "10.jpg" comes before "2.jpg".
-    FixtureFolder folder;
-    fillFolder(folder, crash);
-    const QByteArray back = QDir::currentPath().toLocal8Bit();
-    platform::FileListBox list(QLocale::c());
-    list.setDirectory(folder.path());
-    for (qsizetype k = 0; k < list.count(); ++k) {
-        const QByteArray &name = list.items().at(k).native;
-        crash.plan.append(name + " > " + newFileName(QString(), renameNumber(1, k), name));
-    }
-    QDir::setCurrent(QString::fromLocal8Bit(back));
-    return crash;
-}
-
-CrashPlan reversal(int count)
-{
-    CrashPlan crash;
-    for (int i = 1; i <= count; ++i)
-        crash.files.append("r" + QByteArray::number(i).rightJustified(2, '0'));
-    for (int i = 0; i < count; ++i)
-        crash.plan.append(crash.files.at(i) + " > " + crash.files.at(count - 1 - i));
-    return crash;
-}
-
 // A random batch: numbered files, some in the batch in a random order, new
 // names numbered from a random start, so that chains and cycles are common;
 // sometimes a file outside the batch in the way.
@@ -302,23 +198,14 @@ struct NamedPlan
 
 QList<NamedPlan> tablePlans()
 {
-    CrashPlan chain;
-    for (int i = 1; i <= 8; ++i)
-        chain.files.append("f" + QByteArray::number(i) + ".txt");
-    for (int i = 1; i <= 8; ++i)
-        chain.plan.append("f" + QByteArray::number(i) + ".txt > f" + QByteArray::number(i + 1) + ".txt");
     return {
-        {"chain of eight", chain, false},
-        {"swap", crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"}), true},
-        {"cycle of three", crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"}), true},
+        {"chain of eight", chainOf(8), false},
+        {"swap", swapPlan(), true},
+        {"cycle of three", cycleOfThree(), true},
         {"reversal of twenty", reversal(20), false},
         {"fifty numbered photos renumbered from 1 in the list's order", numberedPhotos(50), false},
-        {"files outside the batch in the way",
-         crashPlan({"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"}, {"d.txt", "a (1).txt"},
-                   {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"}),
-         true},
-        {"letter case only, the file system taken as minding no case",
-         crashPlan({"IMG.JPG", "b.jpg"}, {}, {"IMG.JPG > img.JPG", "b.jpg > B.jpg"}, true), true},
+        {"files outside the batch in the way", filesOutsideInTheWay(), true},
+        {"letter case only, the file system taken as minding no case", letterCaseOnly(), true},
         // Not in the table of steps, which has the chain of eight: a short
         // chain, moved from its end backwards, for every call.
         {"chain of three", crashPlan({"c1", "c2", "c3"}, {}, {"c1 > c2", "c2 > c3", "c3 > c4"}), true},
@@ -521,36 +408,15 @@ QByteArray checkOutcomes(const FixtureFolder &folder, const RenameRun &run)
     return {};
 }
 
-QByteArray callName(platform::FileCall call)
+// Where a call is made, and what it is, for the figures.
+QByteArray callKind(bool ofJournal, platform::FileCall call)
 {
-    using platform::FileCall;
-    switch (call) {
-    case FileCall::Create:
-        return "Create";
-    case FileCall::Publish:
-        return "Publish";
-    case FileCall::Link:
-        return "Link";
-    case FileCall::Rename:
-        return "Rename";
-    case FileCall::Replace:
-        return "Replace";
-    case FileCall::Unlink:
-        return "Unlink";
-    case FileCall::Write:
-        return "Write";
-    case FileCall::Truncate:
-        return "Truncate";
-    case FileCall::Sync:
-        return "Sync";
-    }
-    return "?";
+    return QByteArray(ofJournal ? "journal " : "folder ") + platform::fileCallName(call);
 }
 
-// Where a call is made, and what it is, for the figures.
 QByteArray callKind(const FileCallScript::Call &call)
 {
-    return QByteArray(call.ofJournal ? "journal " : "folder ") + callName(call.call);
+    return callKind(call.ofJournal, call.call);
 }
 
 QByteArray faultName(platform::FileFault fault)
@@ -1241,16 +1107,22 @@ void TestRunCrash::everyKindOfCallCut()
 {
     if (m_callRowsListed == 0 || m_callRowsRun < m_callRowsListed)
         QSKIP("the tests at every call did not all run");
-    const QList<QByteArray> journalCalls{"journal Create", "journal Write", "journal Sync", "journal Publish",
-                                         "journal Unlink"};
-    const QList<QByteArray> folderCalls{"folder Create",  "folder Link",   "folder Rename",
-                                        "folder Replace", "folder Unlink", "folder Sync"};
+    using platform::FileCall;
+    const auto ofJournal = [](FileCall call) { return callKind(true, call); };
+    const auto ofFolder = [](FileCall call) { return callKind(false, call); };
+    const QList<QByteArray> journalCalls{ofJournal(FileCall::Create), ofJournal(FileCall::Write),
+                                         ofJournal(FileCall::Sync), ofJournal(FileCall::Publish),
+                                         ofJournal(FileCall::Unlink)};
+    const QList<QByteArray> folderCalls{ofFolder(FileCall::Create), ofFolder(FileCall::Link),
+                                        ofFolder(FileCall::Rename), ofFolder(FileCall::Replace),
+                                        ofFolder(FileCall::Unlink), ofFolder(FileCall::Sync)};
     for (const QByteArray &kind : journalCalls + folderCalls)
         QVERIFY2(m_runKills.value(kind) > 0, kind.constData());
-    QVERIFY2(m_killsAfterError.value("journal Truncate") > 0, "no cut-off of a record killed");
-    for (const QByteArray &kind : folderCalls + QList<QByteArray>{"journal Write", "journal Sync", "journal Unlink"})
+    QVERIFY2(m_killsAfterError.value(ofJournal(FileCall::Truncate)) > 0, "no cut-off of a record killed");
+    for (const QByteArray &kind : folderCalls
+             + QList<QByteArray>{ofJournal(FileCall::Write), ofJournal(FileCall::Sync), ofJournal(FileCall::Unlink)})
         QVERIFY2(m_recoveryKills.value(kind) > 0, kind.constData());
-    QList<QByteArray> errors{"journal Write WrittenInPart", "journal Truncate IoError"};
+    QList<QByteArray> errors{ofJournal(FileCall::Write) + " WrittenInPart", ofJournal(FileCall::Truncate) + " IoError"};
     for (const QByteArray &kind : journalCalls) {
         for (const char *fault : {"NoSpace", "IoError", "Denied", "ReadOnly"})
             errors.append(kind + ' ' + fault);

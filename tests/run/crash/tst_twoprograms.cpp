@@ -98,44 +98,6 @@ bool isIn(const QByteArray &folder, const QByteArray &path)
     return path == folder || path.startsWith(folder + '/');
 }
 
-QByteArray callWord(platform::FileCall call)
-{
-    switch (call) {
-    case platform::FileCall::Create:
-        return "create";
-    case platform::FileCall::Publish:
-        return "publish";
-    case platform::FileCall::Link:
-        return "link";
-    case platform::FileCall::Rename:
-        return "rename";
-    case platform::FileCall::Replace:
-        return "replace";
-    case platform::FileCall::Unlink:
-        return "unlink";
-    case platform::FileCall::Write:
-        return "write";
-    case platform::FileCall::Truncate:
-        return "truncate";
-    case platform::FileCall::Sync:
-        return "sync";
-    }
-    return "call";
-}
-
-QByteArray kindWord(RenameStep::Kind kind)
-{
-    switch (kind) {
-    case RenameStep::Kind::Park:
-        return "park";
-    case RenameStep::Kind::Rename:
-        return "rename";
-    case RenameStep::Kind::PutBack:
-        return "back";
-    }
-    return "step";
-}
-
 // What the file system of the case answers where it lacks a call.
 platform::FileFault missingCall(const TwoRuns &runs, const QByteArray &folder, const platform::FileCallEvent &event)
 {
@@ -243,7 +205,7 @@ private:
         QByteArray names = baseName(event.path);
         if (!event.target.isEmpty())
             names += '\t' + baseName(event.target);
-        halts.at(QByteArray::number(step) + ' ' + callWord(event.call) + how
+        halts.at(QByteArray::number(step) + ' ' + platform::fileCallName(event.call) + how
                      + (isIn(folder, event.path) ? "folder" : "state"),
                  names);
         return fault;
@@ -256,10 +218,11 @@ private:
     run.setJournal(std::move(journal));
     run.setBeforeStep([&](const RenameStep &taken) {
         ++step;
-        halts.at("before " + QByteArray::number(step) + ' ' + kindWord(taken.kind), taken.from + '\t' + taken.to);
+        halts.at("before " + QByteArray::number(step) + ' ' + journalStepWord(taken.kind),
+                 taken.from + '\t' + taken.to);
     });
     run.setAfterStep([&](const RenameStep &taken, platform::RenameError result) {
-        halts.at("after " + QByteArray::number(step) + ' ' + kindWord(taken.kind)
+        halts.at("after " + QByteArray::number(step) + ' ' + journalStepWord(taken.kind)
                      + (result == platform::RenameError::None ? "" : " failed"),
                  taken.from + '\t' + taken.to);
     });

@@ -41,18 +41,11 @@ namespace {
 // The plans, each with its name.
 QList<std::pair<QByteArray, CrashPlan>> crashPlans()
 {
-    CrashPlan chain;
-    for (int i = 1; i <= 8; ++i) {
-        chain.files.append("f" + QByteArray::number(i) + ".txt");
-        chain.plan.append("f" + QByteArray::number(i) + ".txt > f" + QByteArray::number(i + 1) + ".txt");
-    }
     return {
-        {"swap", crashPlan({"1.jpg", "2.jpg"}, {}, {"1.jpg > 2.jpg", "2.jpg > 1.jpg"})},
-        {"cycle of three", crashPlan({"a", "b", "c"}, {}, {"a > b", "b > c", "c > a"})},
-        {"chain of eight", chain},
-        {"files outside the batch in the way",
-         crashPlan({"a.txt", "b.txt", "c.txt", "e.txt", "g.txt"}, {"d.txt", "a (1).txt"},
-                   {"a.txt > b.txt", "b.txt > a.txt", "c.txt > d.txt", "e.txt > c.txt", "g.txt > h.txt"})},
+        {"swap", swapPlan()},
+        {"cycle of three", cycleOfThree()},
+        {"chain of eight", chainOf(8)},
+        {"files outside the batch in the way", filesOutsideInTheWay()},
     };
 }
 
@@ -116,58 +109,6 @@ int childMain(int argc, char **argv)
         return 2;
     return runAndWait(QByteArray::fromHex(argv[2]), QByteArray::fromHex(argv[3]), plans.at(index).second,
                       std::atoi(argv[5]), std::strcmp(argv[6], "before") == 0);
-}
-
-// Empty when the folder keeps the promise; otherwise what is wrong.
-QByteArray checkFolder(const FixtureFolder &folder, const CrashPlan &crash, const QList<RecoveredRun> &recovered)
-{
-    QHash<QByteArray, QByteArray> nameOf; // content -> name
-    for (const QByteArray &name : folder.entries()) {
-        if (folder.kindOf(name) != FixtureFolder::Kind::File)
-            return "something that is not a file is at " + name;
-        const QByteArray content = folder.content(name);
-        if (isTemporaryName(name))
-            return "a temporary name is left: " + name;
-        if (content.isEmpty())
-            return "an empty file is left: " + name;
-        if (nameOf.contains(content))
-            return "content " + content + " is found twice, at " + nameOf.value(content) + " and " + name;
-        nameOf.insert(content, name);
-    }
-    qsizetype expected = 0;
-    for (const QByteArray &name : crash.outside) {
-        ++expected;
-        if (nameOf.value("outside " + name) != name)
-            return "the file " + name + " outside the batch has changed";
-    }
-    for (const QByteArray &name : crash.files) {
-        ++expected;
-        const QByteArray content = folderstate::originalContent(name);
-        if (!nameOf.contains(content))
-            return name + " is lost";
-        const QByteArray at = nameOf.value(content);
-        bool allowed = at == name || crash.plan.contains(name + " > " + at);
-        for (int n = 1; n < 20 && !allowed; ++n)
-            allowed = at == numberedName(name, n);
-        if (!allowed)
-            return name + " is under " + at + ", neither its old name, its new name nor a numbered one";
-        // A run that moved nothing is finished without a word.
-        for (const RecoveredRun &run : recovered) {
-            for (const RecoveredFile &file : run.files) {
-                if (file.oldName == name && file.nowAt != at)
-                    return "the recovery says " + name + " is at " + file.nowAt + ", but it is at " + at;
-            }
-        }
-    }
-    if (nameOf.size() != expected)
-        return "the folder holds names it did not hold: " + folder.entries().join(' ');
-    return {};
-}
-
-QByteArray journalsIn(const QByteArray &state)
-{
-    // Hidden ones too: a journal begins under a hidden draft name.
-    return QDir(QString::fromLocal8Bit(state)).entryList(QDir::Files | QDir::Hidden).join(u' ').toLocal8Bit();
 }
 
 } // namespace

@@ -1,12 +1,14 @@
-quillox_add_test(tst_newname SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_newname.cpp)
-quillox_add_test(tst_renamedialog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_renamedialog.cpp GUI)
-quillox_add_test(tst_renamerun SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_renamerun.cpp)
-quillox_add_test(tst_problemsearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_problemsearch.cpp)
-quillox_add_test(tst_runrecovery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runrecovery.cpp)
-quillox_add_test(tst_runjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runjournal.cpp)
-quillox_add_test(tst_runreport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runreport.cpp)
-quillox_add_test(tst_namefault SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_namefault.cpp)
-quillox_add_test(tst_ownprogram SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ownprogram.cpp)
+# The run engine (quillox_run): the new names and their problems, the run,
+# its journal, its recovery and its report; its survival of kills and power
+# cuts in crash/.
+quillox_add_test(tst_newname LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_newname.cpp)
+quillox_add_test(tst_renamerun LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_renamerun.cpp)
+quillox_add_test(tst_problemsearch LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_problemsearch.cpp)
+quillox_add_test(tst_runrecovery LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runrecovery.cpp)
+quillox_add_test(tst_runjournal LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runjournal.cpp)
+quillox_add_test(tst_runreport LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runreport.cpp)
+quillox_add_test(tst_namefault LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_namefault.cpp)
+quillox_add_test(tst_ownprogram LIBRARY quillox_run SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ownprogram.cpp)
 
 # A disk whose clock lags this machine's (a file server's, a card stamped by
 # another computer): the recovery's test of placeholders run again with the
