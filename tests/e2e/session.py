@@ -62,23 +62,35 @@ def start_x_server(screen, log):
     return server, int(number.strip())
 
 
-def start_window_manager(env, log):
+def start_window_manager(env, log, log_path):
     """Starts Openbox, which gives the windows frames and hands the focus on
     as a desktop does (back to the owner when a dialog closes), and waits
-    until it manages the screen."""
-    manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
-                               stdout=log, stderr=log, start_new_session=True)
+    until it manages the screen. Openbox has been seen, rarely and on a
+    loaded machine, to end right after its start: it is started again then,
+    within the same deadline, and the log is shown if it never comes up."""
     deadline = time.monotonic() + 30
+    starts = 0
+    manager = None
     while True:
+        if manager is None or manager.poll() is not None:
+            if starts == 3 or time.monotonic() >= deadline:
+                break
+            manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+                                       stdout=log, stderr=log, start_new_session=True)
+            starts += 1
         probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
                                capture_output=True, text=True, timeout=30)
         if "window id" in probe.stdout:
             return manager
-        if manager.poll() is not None or time.monotonic() >= deadline:
-            stop(manager)
-            raise RuntimeError("the window manager did not come up")
+        if time.monotonic() >= deadline:
+            break
         # The window manager announces itself by no event we can wait on here.
         time.sleep(0.05)  # UNAVOIDABLE: poll interval of a bounded wait
+    stop(manager)
+    log.flush()
+    with open(log_path, "rb") as written:
+        tail = written.read()[-2000:].decode(errors="replace")
+    raise RuntimeError(f"the window manager did not come up ({starts} starts); its log ends:\n{tail}")
 
 
 def stop(process, grace=5):
@@ -128,7 +140,8 @@ def main():
 
     runtime = tempfile.mkdtemp(prefix="quillox-session-")
     os.chmod(runtime, 0o700)
-    server_log = open(os.path.join(runtime, "xvfb.log"), "wb")
+    server_log_path = os.path.join(runtime, "xvfb.log")
+    server_log = open(server_log_path, "wb")
     server = None
     manager = None
     child = None
@@ -138,7 +151,7 @@ def main():
         env["DISPLAY"] = f":{display}"
         env["XDG_RUNTIME_DIR"] = runtime
         if not args.no_window_manager:
-            manager = start_window_manager(env, server_log)
+            manager = start_window_manager(env, server_log, server_log_path)
         print(f"session.py: X server on :{display}, runtime folder {runtime}", flush=True)
 
         # The command's output goes through this script, so that helpers that

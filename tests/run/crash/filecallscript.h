@@ -2,28 +2,13 @@
 #pragma once
 
 #include "platform/files/filecalls.h"
-#include "platform/files/filerename.h"
+#include "renameways.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 
 #include <signal.h>
-
-using platform::RenameWay;
-
-inline const char *wayName(RenameWay way)
-{
-    switch (way) {
-    case RenameWay::NoReplace:
-        break;
-    case RenameWay::LinkThenUnlink:
-        return "link then unlink";
-    case RenameWay::Placeholder:
-        return "placeholder";
-    }
-    return "no-replace rename";
-}
 
 // Watches the file calls of this process while it lives. Each call that is
 // made gets a number, from 1; the script can end the process with SIGKILL
@@ -76,26 +61,7 @@ private:
         return path == folder || (path.startsWith(folder) && path.at(folder.size()) == '/');
     }
 
-    platform::FileFault refusal(platform::FileCall call) const
-    {
-        const bool renames = call == platform::FileCall::Rename;
-        const bool links = call == platform::FileCall::Link;
-        switch (m_way) {
-        case RenameWay::NoReplace:
-            break;
-        case RenameWay::LinkThenUnlink:
-            if (renames)
-                return platform::FileFault::NotSupported;
-            break;
-        case RenameWay::Placeholder:
-            if (renames)
-                return platform::FileFault::NotSupported;
-            if (links)
-                return platform::FileFault::NotPermitted;
-            break;
-        }
-        return platform::FileFault::None;
-    }
+    platform::FileFault refusal(platform::FileCall call) const { return wayRefusal(m_way, call); }
 
     platform::FileFault onCall(const platform::FileCallEvent &event)
     {

@@ -40,6 +40,7 @@
 #include "renamethem/run/runrecovery.h"
 #include "renamethem/run/runreport.h"
 #include "renamethem/run/temporarynames.h"
+#include "renameways.h"
 #include "testsupport/fixturefolder.h"
 #include "testsupport/folderstate.h"
 
@@ -70,27 +71,10 @@ QList<std::pair<QByteArray, QByteArray>> namesOf(const CrashPlan &crash)
     return names;
 }
 
-// How the file system renames: the system's own rename that refuses to
-// replace, or only by the ways the run takes where there is none.
-enum class Way { System, Link, Placeholder };
-
-const char *wayName(Way way)
-{
-    switch (way) {
-    case Way::System:
-        return "the system's rename";
-    case Way::Link:
-        return "link then unlink";
-    case Way::Placeholder:
-        break;
-    }
-    return "over a placeholder";
-}
-
 // What the two disks are like.
 struct Disks
 {
-    Way way = Way::System;
+    RenameWay way = RenameWay::NoReplace;
     // The state folder can't make a file without a name: the journal is
     // made under a hidden draft name first.
     bool draftJournal = false;
@@ -115,15 +99,11 @@ std::optional<QByteArray> nameIn(const QByteArray &folder, const QByteArray &pat
 // What the watcher answers before a call on `folder` so that the file
 // system there renames only `way`: without the system's no-replace rename,
 // and for the placeholder also without hard links (EPERM, as FAT answers).
-platform::FileFault forcedWay(Way way, const QByteArray &folder, const platform::FileCallEvent &event)
+platform::FileFault forcedWay(RenameWay way, const QByteArray &folder, const platform::FileCallEvent &event)
 {
     if (event.made || !nameIn(folder, event.path))
         return platform::FileFault::None;
-    if (event.call == platform::FileCall::Rename && way != Way::System)
-        return platform::FileFault::NotSupported;
-    if (event.call == platform::FileCall::Link && way == Way::Placeholder)
-        return platform::FileFault::NotPermitted;
-    return platform::FileFault::None;
+    return wayRefusal(way, event.call);
 }
 
 // Windows has no call that syncs a folder: the journal's own flush is what
@@ -699,11 +679,11 @@ void TestPowerCut::everyStateACutLeaves_data()
     };
     // Where the folder's syncs keep nothing, a cut may leave any of its
     // changes: only the plans that stay small, or the states are too many.
-    const auto addRows = [&plans](const QList<Way> &ways, bool folderSyncs) {
+    const auto addRows = [&plans](const QList<RenameWay> &ways, bool folderSyncs) {
         for (const auto &[name, crash] : plans) {
             if (!folderSyncs && crash.plan.size() > 8)
                 continue;
-            for (const Way way : ways) {
+            for (const RenameWay way : ways) {
                 QTest::addRow("%s, %s%s", name, wayName(way), folderSyncs ? "" : ", the folder's syncs keep nothing")
                     << crash << Disks{way, false, folderSyncs};
             }
@@ -711,11 +691,12 @@ void TestPowerCut::everyStateACutLeaves_data()
     };
 #ifdef Q_OS_WIN
     // Windows renames by its own call alone, and has no sync for folders.
-    addRows({Way::System}, false);
+    addRows({RenameWay::NoReplace}, false);
 #else
-    const QList<Way> ways{Way::System, Way::Link, Way::Placeholder};
+    const QList<RenameWay> ways{RenameWay::NoReplace, RenameWay::LinkThenUnlink, RenameWay::Placeholder};
     addRows(ways, true);
-    QTest::newRow("cycle of three, the journal under a draft name") << cycleOfThree() << Disks{Way::System, true, true};
+    QTest::newRow("cycle of three, the journal under a draft name")
+        << cycleOfThree() << Disks{RenameWay::NoReplace, true, true};
     // The journal may say a step was done that the folder has lost.
     addRows(ways, false);
 #endif
@@ -734,9 +715,9 @@ void TestPowerCut::everyStateACutLeaves()
         if (call.kind == DiskCall::Kind::Name)
             changes.append(call.call);
     }
-    QCOMPARE(changes.contains(platform::FileCall::Rename), disks.way == Way::System);
-    QCOMPARE(changes.contains(platform::FileCall::Link), disks.way == Way::Link);
-    QCOMPARE(changes.contains(platform::FileCall::Replace), disks.way == Way::Placeholder);
+    QCOMPARE(changes.contains(platform::FileCall::Rename), disks.way == RenameWay::NoReplace);
+    QCOMPARE(changes.contains(platform::FileCall::Link), disks.way == RenameWay::LinkThenUnlink);
+    QCOMPARE(changes.contains(platform::FileCall::Replace), disks.way == RenameWay::Placeholder);
     QVERIFY(recording.journal.contains("\nbegin\nstep 1 "));
     if (disks.draftJournal) {
         bool drafted = false;

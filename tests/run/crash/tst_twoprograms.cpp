@@ -25,6 +25,7 @@
 #include "testsupport/folderstate.h"
 
 #include "platform/files/filecalls.h"
+#include "renameways.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,25 +46,19 @@
 
 namespace {
 
-// How the folder's file system renames without replacing (see
-// platform::renameNoReplace): its own rename, a hard link then an unlink
-// (where the own rename is missing), or an empty placeholder renamed over
-// (where hard links are missing too, as on FAT).
-enum class Way { System, Link, Placeholder };
-
 struct TwoRuns
 {
     QList<QByteArray> planA; // "old > new", in run order
     QList<QByteArray> planB;
     QList<QByteArray> outside; // in the folder, in neither batch
     QList<QByteArray> empty;   // files of a batch made empty; the others hold "was <name>"
-    Way way = Way::System;
+    RenameWay way = RenameWay::NoReplace;
     // The state folder's file system can't make a file without a name: a
     // journal is made under a hidden draft name first.
     bool draftJournal = false;
 };
 
-TwoRuns twoRuns(const QList<QByteArray> &planA, const QList<QByteArray> &planB, Way way = Way::System)
+TwoRuns twoRuns(const QList<QByteArray> &planA, const QList<QByteArray> &planB, RenameWay way = RenameWay::NoReplace)
 {
     TwoRuns runs;
     runs.planA = planA;
@@ -104,10 +99,7 @@ platform::FileFault missingCall(const TwoRuns &runs, const QByteArray &folder, c
     if (event.made)
         return platform::FileFault::None;
     if (isIn(folder, event.path)) {
-        if (event.call == platform::FileCall::Rename && runs.way != Way::System)
-            return platform::FileFault::NotSupported;
-        if (event.call == platform::FileCall::Link && runs.way == Way::Placeholder)
-            return platform::FileFault::NotPermitted;
+        return wayRefusal(runs.way, event.call);
     } else if (event.call == platform::FileCall::Create && runs.draftJournal && !baseName(event.path).startsWith('.')) {
         return platform::FileFault::NotSupported; // a file without a name
     }
@@ -618,31 +610,32 @@ void TestTwoPrograms::recoveryBesideALiveRun_data()
         << QByteArray("journal parked") << true;
 
     QTest::newRow("link then unlink: each run between the link and the unlink of its park")
-        << twoRuns(swapA, swapB, Way::Link) << QByteArray("A 1 link made folder, B 1 link made folder, kill B, recover")
-        << QByteArray("journal parked") << true;
+        << twoRuns(swapA, swapB, RenameWay::LinkThenUnlink)
+        << QByteArray("A 1 link made folder, B 1 link made folder, kill B, recover") << QByteArray("journal parked")
+        << true;
     QTest::newRow("link then unlink: A takes the old name of B's parked file")
-        << twoRuns(takesB3, swapB, Way::Link)
+        << twoRuns(takesB3, swapB, RenameWay::LinkThenUnlink)
         << QByteArray("A before 1 rename, B after 1 park, kill B, A after 2 park, recover")
         << QByteArray("journal parked") << true;
     // B has said it will link its file to 3.jpg; A gives that name first.
     QTest::newRow("link then unlink: A gives the name B was about to link")
-        << twoRuns(takesB3, swapB, Way::Link) << QByteArray("B 2 link will folder, kill B, A after 2 park, recover")
-        << QByteArray("journal parked") << true;
+        << twoRuns(takesB3, swapB, RenameWay::LinkThenUnlink)
+        << QByteArray("B 2 link will folder, kill B, A after 2 park, recover") << QByteArray("journal parked") << true;
 
     QTest::newRow("placeholder: each run holding the empty placeholder of its park")
-        << twoRuns(swapA, swapB, Way::Placeholder)
+        << twoRuns(swapA, swapB, RenameWay::Placeholder)
         << QByteArray("A 1 create made folder, B 1 create made folder, kill B, recover") << QByteArray("journal parked")
         << true;
     QTest::newRow("placeholder: A takes the old name of B's parked file")
-        << twoRuns(takesB3, swapB, Way::Placeholder)
+        << twoRuns(takesB3, swapB, RenameWay::Placeholder)
         << QByteArray("A before 1 rename, B after 1 park, kill B, A after 2 park, recover")
         << QByteArray("journal parked") << true;
     // B has said it will make a placeholder at 3.jpg; A gives that name first.
     QTest::newRow("placeholder: A gives the name B was about to make its placeholder at")
-        << twoRuns(takesB3, swapB, Way::Placeholder)
+        << twoRuns(takesB3, swapB, RenameWay::Placeholder)
         << QByteArray("B 2 create will folder, kill B, A after 2 park, recover") << QByteArray("journal parked")
         << true;
-    TwoRuns emptyFile = twoRuns({"e.txt > 3.jpg", "1.jpg > 2.jpg", "2.jpg > 1.jpg"}, swapB, Way::Placeholder);
+    TwoRuns emptyFile = twoRuns({"e.txt > 3.jpg", "1.jpg > 2.jpg", "2.jpg > 1.jpg"}, swapB, RenameWay::Placeholder);
     emptyFile.empty = {"e.txt"};
     QTest::newRow("placeholder: A gives an empty file the name B was about to make its placeholder at")
         << emptyFile << QByteArray("B 2 create will folder, kill B, A after 2 park, recover")
