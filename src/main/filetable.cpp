@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/files/freememory.h"
 #include "platform/files/nativename.h"
 #include "platform/files/workerpool.h"
 #include "platform/text/fileextension.h"
@@ -178,7 +179,8 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
     // Rows below this many are made on one thread.
     constexpr qsizetype rowsPerSlice = 1024;
     // Each worker fills the rows of its own slice, in place.
-    QList<Tlist_file> table(names.size());
+    QList<Tlist_file> table;
+    platform::resizeTakingPagesAtOnce(table, names.size());
     Tlist_file *const rows = table.data();
     workers.forEachSlice(names.size(), rowsPerSlice, [&](int, qsizetype begin, qsizetype end) {
         platform::LocalClock clock;

@@ -10,4 +10,9 @@ void giveBackFreeMemory()
     ::_heapmin();
 }
 
+void takePagesAtOnce(void *, std::size_t)
+{
+    // Windows takes its pages a fault at a time; nothing to ask for.
+}
+
 } // namespace platform

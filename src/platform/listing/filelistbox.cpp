@@ -199,18 +199,24 @@ void FileListBox::read()
 
     // Each name goes straight to its place in the order, batch by batch,
     // and each batch goes once its names have moved, so that a large listing
-    // is not held twice.
-    std::vector<qsizetype> rank(order.size());
+    // is not held twice. No two names share a place, so the workers move
+    // batches of their own side by side.
+    std::vector<qsizetype> rank;
+    resizeTakingPagesAtOnce(rank, order.size());
     for (size_t k = 0; k < order.size(); ++k)
         rank[size_t(order[k])] = qsizetype(k);
     order = {};
-    QList<ListedName> items(count);
-    for (size_t batch = 0; batch < batches.size(); ++batch) {
-        std::vector<ListedName> &names = batches[batch].names;
-        for (size_t k = 0; k < names.size(); ++k)
-            items[rank[size_t(starts[batch]) + k]] = std::move(names[k]);
-        names = {};
-    }
+    QList<ListedName> items;
+    resizeTakingPagesAtOnce(items, count);
+    ListedName *const placed = items.data();
+    workers.forEachSlice(qsizetype(batches.size()), 1, [&](int, qsizetype first, qsizetype last) {
+        for (size_t batch = size_t(first); batch < size_t(last); ++batch) {
+            std::vector<ListedName> &names = batches[batch].names;
+            for (size_t k = 0; k < names.size(); ++k)
+                placed[rank[size_t(starts[batch]) + k]] = std::move(names[k]);
+            names = {};
+        }
+    });
     m_items = std::move(items);
     batches.clear();
     // The workers' passing work lies in their own pools of memory among the

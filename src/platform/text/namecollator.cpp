@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "namecollator.h"
 
+#include "platform/files/freememory.h"
 #include "platform/files/workerpool.h"
 
 #include <algorithm>
@@ -248,7 +249,8 @@ std::vector<qsizetype> NameCollator::order(std::vector<NameKeys> runs, const Nat
     const std::vector<qsizetype> starts = runStarts(runs);
     const qsizetype count = starts.back();
     Q_ASSERT(count <= qsizetype(std::numeric_limits<quint32>::max()));
-    std::vector<KeyItem> items(static_cast<size_t>(count));
+    std::vector<KeyItem> items;
+    resizeTakingPagesAtOnce(items, static_cast<size_t>(count));
     workers.forEachSlice(count, namesPerSlice, [&](int, qsizetype begin, qsizetype end) {
         forEachPlace(starts, begin, end, [&](size_t run, qsizetype position, qsizetype place) {
             const NameKeys &keys = runs[run];
@@ -269,7 +271,8 @@ std::vector<qsizetype> NameCollator::order(std::vector<NameKeys> runs, const Nat
     // The keys go before the places come, so that a large listing never
     // holds both.
     std::vector<NameKeys>().swap(runs);
-    std::vector<qsizetype> places(items.size());
+    std::vector<qsizetype> places;
+    resizeTakingPagesAtOnce(places, items.size());
     for (size_t k = 0; k < items.size(); ++k)
         places[k] = items[k].place;
     return places;
