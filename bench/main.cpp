@@ -219,7 +219,7 @@ Timing timeTable(platform::FileListBox &box, const QString &separator, qsizetype
     } restore;
     const StepClock clock;
     box.update();
-    const QList<Tlist_file> table = buildFileTable(box.directory(), box.items(), separator);
+    const QList<Tlist_file> table = buildFileTable(box.directory(), box.takeItems(), separator);
     const Timing timing = clock.elapsed();
     check(table.size() == expected, QStringLiteral("the table has %1 rows, not %2").arg(table.size()).arg(expected));
     return timing;
@@ -275,7 +275,7 @@ FigureValues measureSize(qsizetype n, const Options &options, MessageLog &messag
         const bench::Memory base = baseline();
         platform::FileListBox box;
         box.update();
-        const QList<Tlist_file> table = buildFileTable(box.directory(), box.items(), separator);
+        const QList<Tlist_file> table = buildFileTable(box.directory(), box.takeItems(), separator);
         const bench::Memory after = bench::memoryNow();
         check(table.size() == n, QStringLiteral("the table has %1 rows, not %2").arg(table.size()).arg(n));
         f.set(Figure::BytesPerFileTable, bytesAbove(base, after) / double(n));

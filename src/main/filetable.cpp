@@ -171,7 +171,7 @@ Tlist_file::LocalStamp stampOf(const platform::FileStat &file, platform::LocalCl
 // A row is what a folder of a million files has a million of.
 static_assert(sizeof(void *) != 8 || sizeof(Tlist_file) == 40);
 
-QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
+QList<Tlist_file> buildFileTable(const QByteArray &folder, QList<platform::ListedName> names,
                                  const QString &separator, const platform::WorkerPool &workers)
 {
     const char16_t separatorCode = separator.isEmpty() ? char16_t(0) : separator.front().unicode();
@@ -182,10 +182,11 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
     QList<Tlist_file> table;
     platform::resizeTakingPagesAtOnce(table, names.size());
     Tlist_file *const rows = table.data();
+    platform::ListedName *const given = names.data(); // our own from here, not shared
     workers.forEachSlice(names.size(), rowsPerSlice, [&](int, qsizetype begin, qsizetype end) {
         platform::LocalClock clock;
         for (qsizetype i = begin; i < end; ++i) {
-            const platform::ListedName &name = names[i];
+            platform::ListedName &name = given[i];
             // Where the listing told the size and the date, or looked the
             // file up, nothing is asked again.
             const platform::FileStat file = name.listedSize >= 0
@@ -193,7 +194,7 @@ QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform:
                 : name.listedSize == platform::ListedName::gone ? platform::FileStat()
                                                                 : listed.stat(name.native);
             Tlist_file &entry = rows[i];
-            entry.nativename = name.native;
+            entry.nativename = std::move(name.native);
             entry.sizeInBytes = file.found ? file.size : -1;
             entry.modified = stampOf(file, clock, separatorCode);
         }

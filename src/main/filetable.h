@@ -73,7 +73,8 @@ QString dateText(const platform::LocalTime &time, const QString &separator);
 // Builds the rows for the names of a listing of `folder`, looking each file
 // up once, or not at all where the listing told its size and date. A file
 // that has gone keeps its row with empty size and date. The workers share
-// out the rows, each making those of its own slice.
-QList<Tlist_file> buildFileTable(const QByteArray &folder, const QList<platform::ListedName> &names,
+// out the rows, each making those of its own slice. The rows take the names
+// over where `names` is not shared (a list handed over with std::move).
+QList<Tlist_file> buildFileTable(const QByteArray &folder, QList<platform::ListedName> names,
                                  const QString &separator,
                                  const platform::WorkerPool &workers = platform::sharedWorkers());

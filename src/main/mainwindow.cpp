@@ -359,7 +359,7 @@ void TForm1::rebuild(bool listingJustRead)
     }
     const QByteArray folder = FileListBox1.directory();
     FileListBox1.setMask(ComboBox1->currentText());
-    list_files = buildFileTable(folder, FileListBox1.items(), m_timeSeparator);
+    list_files = buildFileTable(folder, FileListBox1.takeItems(), m_timeSeparator);
     m_listingRead = false;
     ListView1Model->setRows(list_files);
     ListView1->clearSelection();

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void linkShowsItsTargetsSizeAndDate();
 #endif
     void fileGoneBeforeItsRowKeepsTheRow();
+    void rowsTakeOnlyTheNamesHandedOver();
     void fileTheListingFoundGoneIsNotAskedAgain();
 #ifndef QUILLOX_TESTS_UNDER_WINE
     void rowKeepsTheNameAsTheSystemGaveIt();
@@ -326,6 +327,33 @@ void TestFileTable::fileGoneBeforeItsRowKeepsTheRow()
         QVERIFY(!table[i].filedate().isEmpty());
     }
     QCOMPARE(table[2].filename(), QStringLiteral("c.txt"));
+}
+
+// The rows take the names of a listing handed over to them, and leave those
+// of a listing that is only lent, which its holder still reads.
+void TestFileTable::rowsTakeOnlyTheNamesHandedOver()
+{
+    FixtureFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(folder.addFile("a.txt", 10));
+    QVERIFY(folder.addFile("b.txt", 10));
+    QVERIFY(QDir::setCurrent(QFile::decodeName(folder.path())));
+    platform::FileListBox list(QLocale::c());
+    list.update();
+
+    const QList<Tlist_file> lent = buildFileTable(list.directory(), list.items(), colon);
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.items()[0].native, QByteArray("a.txt"));
+    QCOMPARE(list.items()[1].native, QByteArray("b.txt"));
+
+    const QList<Tlist_file> taken = buildFileTable(list.directory(), list.takeItems(), colon);
+    QCOMPARE(list.count(), 0);
+    for (const QList<Tlist_file> &table : {lent, taken}) {
+        QCOMPARE(table.size(), 2);
+        QCOMPARE(table[0].filename(), QStringLiteral("a.txt"));
+        QCOMPARE(table[1].filename(), QStringLiteral("b.txt"));
+        QCOMPARE(table[1].filesize(), QStringLiteral("1 KB"));
+    }
 }
 
 #ifndef QUILLOX_TESTS_UNDER_WINE

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -45,6 +46,10 @@ public:
 
     qsizetype count() const { return m_items.size(); }
     const QList<ListedName> &items() const { return m_items; }
+    // The items, which the list then holds no more (until it reads again):
+    // for one who keeps them in a table of its own, so that a large listing
+    // is not held twice.
+    QList<ListedName> takeItems() { return std::exchange(m_items, {}); }
 
     // The threads that share out the reading of a large folder: the
     // program's shared ones unless set (to one that outlives this list).
