@@ -197,6 +197,10 @@ void FileListBox::read()
     std::vector<qsizetype> order = m_collator.order(
         std::move(keys), [&nameAt](qsizetype place) -> const QByteArray & { return nameAt(place).native; }, workers);
 
+    // The sort keys are gone; their room goes back before the names move, so
+    // that a large listing never holds its keys and its names in order at
+    // once.
+    giveBackFreeMemory();
     // Each name goes straight to its place in the order, batch by batch,
     // and each batch goes once its names have moved, so that a large listing
     // is not held twice. No two names share a place, so the workers move
