@@ -171,8 +171,8 @@ Tlist_file::LocalStamp stampOf(const platform::FileStat &file, platform::LocalCl
 // A row is what a folder of a million files has a million of.
 static_assert(sizeof(void *) != 8 || sizeof(Tlist_file) == 40);
 
-QList<Tlist_file> buildFileTable(const QByteArray &folder, QList<platform::ListedName> names,
-                                 const QString &separator, const platform::WorkerPool &workers)
+QList<Tlist_file> buildFileTable(const QByteArray &folder, QList<platform::ListedName> names, const QString &separator,
+                                 const platform::WorkerPool &workers)
 {
     const char16_t separatorCode = separator.isEmpty() ? char16_t(0) : separator.front().unicode();
     const platform::OpenFolder listed(folder);

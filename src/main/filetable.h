@@ -75,6 +75,5 @@ QString dateText(const platform::LocalTime &time, const QString &separator);
 // that has gone keeps its row with empty size and date. The workers share
 // out the rows, each making those of its own slice. The rows take the names
 // over where `names` is not shared (a list handed over with std::move).
-QList<Tlist_file> buildFileTable(const QByteArray &folder, QList<platform::ListedName> names,
-                                 const QString &separator,
+QList<Tlist_file> buildFileTable(const QByteArray &folder, QList<platform::ListedName> names, const QString &separator,
                                  const platform::WorkerPool &workers = platform::sharedWorkers());
