@@ -112,7 +112,8 @@ std::vector<MatchedBatch> matchFolder(const QList<QString> &patterns, const Name
     auto work = [&](qsizetype number, std::vector<FolderEntry> &&entries) {
         MatchedBatch matched{{}, collator.newKeys()};
         matched.names.reserve(entries.size());
-        matched.keys.reserve(qsizetype(entries.size()));
+        std::vector<QString> texts; // of the names matched, in their order
+        texts.reserve(entries.size());
         for (FolderEntry &entry : entries) {
             QString text = displayName(entry.native);
             quint32 count = 0;
@@ -130,11 +131,17 @@ std::vector<MatchedBatch> matchFolder(const QList<QString> &patterns, const Name
             }
             for (quint32 m = 1; m < count; ++m) {
                 matched.names.push_back(name);
-                matched.keys.add(QString(text));
+                texts.push_back(text);
             }
             matched.names.push_back(std::move(name));
-            matched.keys.add(std::move(text));
+            texts.push_back(std::move(text));
         }
+        // The keys come after the batch's look-ups rather than between them:
+        // each look-up is a system call, after which the collation's tables
+        // would have left the processor's caches.
+        matched.keys.reserve(qsizetype(texts.size()));
+        for (QString &text : texts)
+            matched.keys.add(std::move(text));
         matched.keys.shrink();
         if (matched.names.size() < matched.names.capacity() / 2)
             matched.names.shrink_to_fit();
